@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace runtime {
+class ByteFile;
+}
+
+// The tools' file helpers: the program folder, line reading and appending, the can-open
+// test, and the settings file that names the hash archive. Failures raise the runtime's
+// I/O error, except in FileCanOpen.
+namespace ZebrikArchiveLibrary {
+
+// The path up to and including its last backslash; only the backslash separates here.
+std::string ExtractDir(std::string_view Path);
+
+// The next line of an open file without its line end. Lines end in LF or CR LF; after a
+// lone CR the byte that follows is skipped. At the end of the file the line is empty.
+std::string ReadLine(runtime::ByteFile& File);
+
+// The reading loop of ReadLine, keeping in the line only the bytes that `keep` accepts.
+using BytePredicate = bool (*)(unsigned char byte);
+std::string ReadFilteredLine(runtime::ByteFile& File, BytePredicate keep);
+
+// Adds Text and CR LF at the end of an existing file.
+void AppendLine(std::string_view Text, const std::string& FileName);
+
+// Whether the file exists and can be opened for reading and writing; never raises.
+bool FileCanOpen(const std::string& FileName);
+
+// The archive name from Dir + "DataFiles/hash_filename.txt", creating that file with
+// "default.hash" when it cannot be opened. The "DataFiles" folder is never created.
+std::string GetHashFileName(const std::string& Dir);
+
+} // namespace ZebrikArchiveLibrary

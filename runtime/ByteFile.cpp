@@ -1,0 +1,202 @@
+#include "ByteFile.h"
+
+#include "Errors.h"
+#include "Paths.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace runtime {
+namespace {
+
+constexpr std::size_t BufferSize = 64 * 1024;
+
+// Windows refuses write access to a read-only file even to administrators; a file whose
+// permission bits grant write to nobody plays that part here, for root as well.
+bool isReadOnly(const struct stat& status)
+{
+    return S_ISREG(status.st_mode) && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+} // namespace
+
+ByteFile::~ByteFile()
+{
+    if (isOpen())
+        ::close(descriptor_);
+}
+
+void ByteFile::openExisting(const std::string& name)
+{
+    open(name, O_RDWR, false);
+}
+
+void ByteFile::create(const std::string& name)
+{
+    open(name, O_RDWR | O_CREAT, true);
+}
+
+void ByteFile::open(const std::string& name, int flags, bool truncate)
+{
+    if (isOpen())
+        close();
+    if (name.empty() || name.size() > MaxNameLength)
+        throw IoError(IoCode::InvalidFilename);
+    const std::string systemName = toSystemPath(name);
+    const int descriptor = ::open(systemName.c_str(), flags | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        raiseFromErrno(errno, systemName);
+
+    struct stat status {};
+    int failure = 0;
+    if (::fstat(descriptor, &status) != 0)
+        failure = errno;
+    else if (isReadOnly(status))
+        failure = EACCES;
+    else if (truncate && S_ISREG(status.st_mode) && ::ftruncate(descriptor, 0) != 0)
+        failure = errno;
+    if (failure != 0) {
+        ::close(descriptor);
+        raiseFromErrno(failure, systemName);
+    }
+
+    descriptor_ = descriptor;
+    systemName_ = systemName;
+    position_ = 0;
+    dropBuffer();
+}
+
+void ByteFile::close()
+{
+    requireOpen();
+    const int result = ::close(descriptor_);
+    descriptor_ = -1;
+    dropBuffer();
+    if (result != 0 && errno != EINTR)
+        raiseFromErrno(errno, systemName_);
+}
+
+std::size_t ByteFile::read(void* buffer, std::size_t count)
+{
+    requireOpen();
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t moved = 0;
+    while (moved < count) {
+        const std::int64_t offsetInBuffer = position_ - bufferOffset_;
+        if (offsetInBuffer >= 0 && offsetInBuffer < static_cast<std::int64_t>(bufferLength_)) {
+            const std::size_t available = bufferLength_ - static_cast<std::size_t>(offsetInBuffer);
+            const std::size_t take = std::min(available, count - moved);
+            std::memcpy(out + moved, buffer_.data() + offsetInBuffer, take);
+            moved += take;
+            position_ += static_cast<std::int64_t>(take);
+            continue;
+        }
+        if (count - moved >= BufferSize) {
+            const std::size_t direct = readAt(position_, out + moved, count - moved);
+            moved += direct;
+            position_ += static_cast<std::int64_t>(direct);
+            break;
+        }
+        if (fillBuffer() == 0)
+            break;
+    }
+    return moved;
+}
+
+void ByteFile::write(const void* data, std::size_t count)
+{
+    requireOpen();
+    dropBuffer();
+    const auto* in = static_cast<const unsigned char*>(data);
+    std::size_t written = 0;
+    while (written < count) {
+        const ssize_t result = ::pwrite(descriptor_, in + written, count - written, position_);
+        if (result < 0) {
+            if (errno == EINTR)
+                continue;
+            raiseFromErrno(errno, systemName_);
+        }
+        if (result == 0)
+            throw IoError(IoCode::DiskFull);
+        written += static_cast<std::size_t>(result);
+        position_ += result;
+    }
+}
+
+void ByteFile::seek(std::int64_t offset)
+{
+    requireOpen();
+    if (offset < 0)
+        throw IoError(IoCode::NegativeSeek);
+    position_ = offset;
+    dropBuffer();
+}
+
+std::int64_t ByteFile::position() const
+{
+    requireOpen();
+    return position_;
+}
+
+std::int64_t ByteFile::size() const
+{
+    requireOpen();
+    struct stat status {};
+    if (::fstat(descriptor_, &status) != 0)
+        raiseFromErrno(errno, systemName_);
+    return status.st_size;
+}
+
+bool ByteFile::eof()
+{
+    requireOpen();
+    const std::int64_t offsetInBuffer = position_ - bufferOffset_;
+    if (offsetInBuffer >= 0 && offsetInBuffer < static_cast<std::int64_t>(bufferLength_))
+        return false;
+    return fillBuffer() == 0;
+}
+
+void ByteFile::requireOpen() const
+{
+    if (!isOpen())
+        throw IoError(IoCode::FileNotOpen);
+}
+
+void ByteFile::dropBuffer()
+{
+    bufferOffset_ = 0;
+    bufferLength_ = 0;
+}
+
+std::size_t ByteFile::fillBuffer()
+{
+    buffer_.resize(BufferSize);
+    bufferOffset_ = position_;
+    bufferLength_ = readAt(position_, buffer_.data(), BufferSize);
+    return bufferLength_;
+}
+
+std::size_t ByteFile::readAt(std::int64_t offset, void* buffer, std::size_t count)
+{
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t moved = 0;
+    while (moved < count) {
+        const ssize_t result = ::pread(descriptor_, out + moved, count - moved,
+                                       offset + static_cast<std::int64_t>(moved));
+        if (result < 0) {
+            if (errno == EINTR)
+                continue;
+            raiseFromErrno(errno, systemName_);
+        }
+        if (result == 0)
+            break;
+        moved += static_cast<std::size_t>(result);
+    }
+    return moved;
+}
+
+} // namespace runtime

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace runtime {
+
+// A file of one-byte records, as the tools' runtime knows it: opened by name, read and
+// written in blocks at a current position, closed. Failures raise IoError; any call on a
+// file that is not open raises code 103.
+//
+// Reads go through a buffer, so reading a byte at a time costs no system call per byte.
+// A seek or a write drops the buffer, so what another process wrote since is read afresh.
+// Other processes may read and write the file while it is open; nothing is locked.
+class ByteFile {
+public:
+    static constexpr std::size_t MaxNameLength = 259;
+
+    ByteFile() = default;
+    ~ByteFile();
+    ByteFile(const ByteFile&) = delete;
+    ByteFile& operator=(const ByteFile&) = delete;
+
+    // Opens an existing file for reading and writing, at position 0.
+    void openExisting(const std::string& name);
+    // Creates the file, or empties an existing one, and opens it for reading and writing.
+    void create(const std::string& name);
+    void close();
+    bool isOpen() const { return descriptor_ >= 0; }
+
+    // Moves up to `count` bytes and returns how many moved; fewer at the end of the file.
+    std::size_t read(void* buffer, std::size_t count);
+    // Writes all `count` bytes; a disk that fills up raises "Disk full".
+    void write(const void* data, std::size_t count);
+    void seek(std::int64_t offset);
+    std::int64_t position() const;
+    std::int64_t size() const;
+    bool eof();
+
+private:
+    void open(const std::string& name, int flags, bool truncate);
+    void requireOpen() const;
+    void dropBuffer();
+    std::size_t fillBuffer();
+    std::size_t readAt(std::int64_t offset, void* buffer, std::size_t count);
+
+    int descriptor_ = -1;
+    std::string systemName_;
+    std::int64_t position_ = 0;
+    std::vector<unsigned char> buffer_;
+    std::int64_t bufferOffset_ = 0;
+    std::size_t bufferLength_ = 0;
+};
+
+} // namespace runtime

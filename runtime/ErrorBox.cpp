@@ -1,0 +1,83 @@
+#include "ErrorBox.h"
+
+#include "AnsiText.h"
+#include "Paths.h"
+
+#include <QMessageBox>
+
+#include <cctype>
+#include <exception>
+
+namespace runtime {
+namespace {
+
+ErrorSink& errorSink()
+{
+    static ErrorSink sink;
+    return sink;
+}
+
+QMessageBox* makeBox(QWidget* owner, const std::string& message)
+{
+    auto* box = new QMessageBox(QMessageBox::Critical,
+                                toQString(programTitle(executablePath())),
+                                toQString(boxText(message)), QMessageBox::Ok, owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    return box;
+}
+
+} // namespace
+
+std::string programTitle(const std::string& executablePath)
+{
+    const auto separator = executablePath.find_last_of("\\/");
+    std::string name = separator == std::string::npos ? executablePath
+                                                      : executablePath.substr(separator + 1);
+    name = name.substr(0, name.find('.'));
+    for (std::size_t index = 1; index < name.size(); ++index)
+        name[index] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[index])));
+    return name;
+}
+
+std::string boxText(const std::string& message)
+{
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        return message + '.';
+    return message;
+}
+
+void showErrorBox(const std::string& message)
+{
+    if (errorSink()) {
+        errorSink()(boxText(message));
+        return;
+    }
+    makeBox(nullptr, message)->exec();
+}
+
+void showErrorBoxModeless(QWidget* owner, const std::string& message)
+{
+    if (errorSink()) {
+        errorSink()(boxText(message));
+        return;
+    }
+    QMessageBox* box = makeBox(owner, message);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
+void setErrorSink(ErrorSink sink)
+{
+    errorSink() = std::move(sink);
+}
+
+void guard(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        showErrorBox(error.what());
+    }
+}
+
+} // namespace runtime

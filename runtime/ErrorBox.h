@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace runtime {
+
+// The box title: the executable's file name without folder and without anything from its
+// first full stop on, the first character kept and the rest in lower case.
+std::string programTitle(const std::string& executablePath);
+
+// The box text: the message, with a full stop added when its last character sorts after one.
+std::string boxText(const std::string& message);
+
+// Shows an error the way the application's standard handler does: a modal box with the
+// error icon, one OK button and the program's name as title. Timers go on ticking meanwhile.
+void showErrorBox(const std::string& message);
+
+// The same box without blocking: the caller goes on at once, and so does the event loop.
+void showErrorBoxModeless(QWidget* owner, const std::string& message);
+
+// Tests replace the boxes with a recorder of the box texts; an empty sink restores the boxes.
+using ErrorSink = std::function<void(const std::string& text)>;
+void setErrorSink(ErrorSink sink);
+
+// Runs an event handler; an error that leaves it is shown in the error box and the program
+// goes on. Qt never sees an exception leave a slot.
+void guard(const std::function<void()>& handler);
+
+} // namespace runtime

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace runtime {
+
+// The tools join paths with both separators; the system sees forward slashes only.
+// A Linux file name that holds a backslash is therefore out of the tools' reach.
+std::string toSystemPath(std::string name);
+
+// The full path of the running executable with backslashes as separators, the form in
+// which the tools' folder helper finds the program folder.
+std::string executablePath();
+
+// Lets tests run a tool as if its executable lay elsewhere; an empty path undoes it.
+void overrideExecutablePath(const std::string& path);
+
+} // namespace runtime

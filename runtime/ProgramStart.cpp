@@ -1,0 +1,24 @@
+#include "ProgramStart.h"
+
+#include "AnsiText.h"
+#include "ErrorBox.h"
+#include "Paths.h"
+
+#include <QProcess>
+
+namespace runtime {
+
+void startProgramHidden(QWidget* owner, const std::string& program)
+{
+    QProcess process;
+    process.setProgram(toQString(toSystemPath(program)));
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    // The detached start forks twice and reaps the middle process, so the program is
+    // adopted by init and never lingers as our zombie.
+    if (!process.startDetached())
+        showErrorBoxModeless(owner, fromQString(process.errorString()));
+}
+
+} // namespace runtime
