@@ -160,6 +160,13 @@ bool ByteFile::eof()
     return fillBuffer() == 0;
 }
 
+void ByteFile::sync()
+{
+    requireOpen();
+    if (::fsync(descriptor_) != 0 && errno != EINVAL)
+        raiseFromErrno(errno, systemName_);
+}
+
 void ByteFile::requireOpen() const
 {
     if (!isOpen())
@@ -197,6 +204,24 @@ std::size_t ByteFile::readAt(std::int64_t offset, void* buffer, std::size_t coun
         moved += static_cast<std::size_t>(result);
     }
     return moved;
+}
+
+void replaceFile(const std::string& source, const std::string& target)
+{
+    const std::string systemSource = toSystemPath(source);
+    const std::string systemTarget = toSystemPath(target);
+    struct stat status {};
+    if (::stat(systemTarget.c_str(), &status) == 0 && isReadOnly(status))
+        raiseFromErrno(EACCES, systemTarget);
+    if (::rename(systemSource.c_str(), systemTarget.c_str()) != 0)
+        raiseFromErrno(errno, systemTarget);
+}
+
+void removeFile(const std::string& name)
+{
+    const std::string systemName = toSystemPath(name);
+    if (::unlink(systemName.c_str()) != 0 && errno != ENOENT)
+        raiseFromErrno(errno, systemName);
 }
 
 } // namespace runtime

@@ -38,6 +38,8 @@ public:
     std::int64_t position() const;
     std::int64_t size() const;
     bool eof();
+    // Waits until what was written is on the disk.
+    void sync();
 
 private:
     void open(const std::string& name, int flags, bool truncate);
@@ -53,5 +55,12 @@ private:
     std::int64_t bufferOffset_ = 0;
     std::size_t bufferLength_ = 0;
 };
+
+// Puts `source` in the place of `target` in one step, so a reader sees either the old
+// file or the new one, never a part. A read-only target is refused, as opening it would be.
+void replaceFile(const std::string& source, const std::string& target);
+
+// Removes a file; a missing file is no error.
+void removeFile(const std::string& name);
 
 } // namespace runtime
