@@ -1,0 +1,196 @@
+#include "TForm1.h"
+
+#include "ZebrikArchiveLibrary.h"
+#include "runtime/AnsiText.h"
+#include "runtime/ErrorBox.h"
+#include "runtime/IntegerText.h"
+#include "runtime/Paths.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <vector>
+
+namespace {
+
+// The window's outer size is 555x450; the client area is what a classic frame (4-pixel
+// borders, 19-pixel caption) leaves of it, and the controls are placed in it.
+constexpr int FrameBorder = 4;
+constexpr int CaptionHeight = 19;
+constexpr QRect OuterGeometry(277, 291, 555, 450);
+
+void showLines(QPlainTextEdit* box, const std::vector<std::string>& lines)
+{
+    box->clear();
+    for (const std::string& line : lines)
+        box->appendPlainText(runtime::toQString(line));
+}
+
+QPlainTextEdit* makeTextBox(QWidget* parent)
+{
+    auto* box = new QPlainTextEdit(parent);
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab moves to the next control instead of typing a tab.
+    box->setTabChangesFocus(true);
+    return box;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* text, const QFont& font)
+{
+    auto* label = new QLabel(runtime::toQString(text), parent);
+    label->setFont(font);
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* text, const QFont& font)
+{
+    auto* button = new QPushButton(runtime::toQString(text), parent);
+    button->setFont(font);
+    // Enter in the position box must not click anything.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    createControls();
+    connectControls();
+    placeControls();
+    setWindowTitle(runtime::toQString("Tool per visualizzare records in archivio HASH."));
+    runtime::guard([this] { FormCreate(); });
+}
+
+TForm1::~TForm1()
+{
+    runtime::guard([this] { FormDestroy(); });
+}
+
+void TForm1::createControls()
+{
+    // The family is rarely installed here; a narrow face keeps the labels within the
+    // widths they were laid out for instead of running under the controls beside them.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Microsoft Sans Serif"),
+                                QStringLiteral("DejaVu Sans Condensed"),
+                                QStringLiteral("Liberation Sans Narrow")});
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    QFont bold = font();
+    bold.setBold(true);
+
+    Label3 = makeLabel(this, "Tracciato del record HEAD:", bold);
+    Head = makeTextBox(this);
+    Label2 = makeLabel(this, "Tracciato del record GENERICO:", bold);
+    Records = makeTextBox(this);
+    Label1 = makeLabel(this, "Posizione nell'archivio HASH:", bold);
+    EditPos = new QLineEdit(this);
+    Button3 = makeButton(this, "Vai!", bold);
+    Button1 = makeButton(this, "<<", bold);
+    Button2 = makeButton(this, ">>", bold);
+}
+
+void TForm1::connectControls()
+{
+    connectClick(Button1, &TForm1::Button1Click);
+    connectClick(Button2, &TForm1::Button2Click);
+    connectClick(Button3, &TForm1::Button3Click);
+}
+
+void TForm1::connectClick(QPushButton* button, void (TForm1::*handler)())
+{
+    connect(button, &QPushButton::clicked, this,
+            [this, handler] { runtime::guard([this, handler] { (this->*handler)(); }); });
+}
+
+void TForm1::placeControls()
+{
+    Label3->move(8, 8);
+    Head->setGeometry(0, 24, 545, 177);
+    Label2->move(8, 208);
+    Records->setGeometry(0, 224, 545, 161);
+    Label1->move(8, 396);
+    EditPos->setGeometry(184, 392, 49, 21);
+    Button3->setGeometry(240, 396, 43, 17);
+    Button1->setGeometry(448, 396, 43, 17);
+    Button2->setGeometry(496, 396, 43, 17);
+    for (QLabel* label : {Label1, Label2, Label3})
+        label->adjustSize();
+
+    setTabOrder(Records, Button1);
+    setTabOrder(Button1, EditPos);
+    setTabOrder(EditPos, Button2);
+    setTabOrder(Button2, Button3);
+    setTabOrder(Button3, Head);
+    Records->setFocus();
+
+    // No layout: the controls keep their places and sizes when the window is resized.
+    move(OuterGeometry.topLeft());
+    resize(OuterGeometry.width() - 2 * FrameBorder,
+           OuterGeometry.height() - 2 * FrameBorder - CaptionHeight);
+}
+
+void TForm1::FormCreate()
+{
+    ExeDir = ZebrikArchiveLibrary::ExtractDir(runtime::executablePath());
+    const std::string name = ZebrikArchiveLibrary::GetHashFileName(ExeDir);
+    archive.open(ExeDir + "DataFiles/" + name);
+    archive.LoadHeader();
+    PrintHeader();
+    Position = 0;
+    showPosition();
+    archive.LoadRecord(Position);
+    PrintRecord();
+}
+
+void TForm1::FormDestroy()
+{
+    archive.close();
+}
+
+void TForm1::Button1Click()
+{
+    if (Position > 0)
+        --Position;
+    showPosition();
+    archive.LoadRecord(Position);
+    PrintRecord();
+}
+
+void TForm1::Button2Click()
+{
+    // Cardinality is the highest position reached, not one past it.
+    if (Position < archive.header().Cardinality())
+        ++Position;
+    showPosition();
+    archive.LoadRecord(Position);
+    PrintRecord();
+}
+
+void TForm1::Button3Click()
+{
+    Position = runtime::StrToInt(runtime::fromQString(EditPos->text()));
+    archive.LoadRecord(Position);
+    PrintRecord();
+}
+
+void TForm1::PrintHeader()
+{
+    showLines(Head, HeaderLines(archive.header(), archive.fileRecords()));
+}
+
+void TForm1::PrintRecord()
+{
+    showLines(Records, RecordLines(archive.record()));
+}
+
+void TForm1::showPosition()
+{
+    EditPos->setText(runtime::toQString(runtime::IntToStr(Position)));
+}
