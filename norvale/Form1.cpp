@@ -1,0 +1,195 @@
+#include "Form1.h"
+
+#include "LineMemo.h"
+#include "LinkList.h"
+#include "SeedFiles.h"
+#include "runtime/AnsiText.h"
+#include "runtime/Application.h"
+#include "runtime/ErrorBox.h"
+#include "runtime/IntegerText.h"
+
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const char* const CountText = "Gli indirizzi caricati sono : ";
+
+QFrame* makePanel(QWidget* parent)
+{
+    auto* panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(1);
+    return panel;
+}
+
+QPushButton* makeButton(const char* text, QWidget* parent)
+{
+    auto* button = new QPushButton(runtime::toQString(text), parent);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    createControls();
+    connectControls();
+    placeControls();
+    setWindowTitle(runtime::toQString("~\xB0\xB0\xB0~ Quintrel - Gestore di lista ~\xB0\xB0\xB0~"));
+
+    // The count is kept fresh from the start, also while a start-up error box is open.
+    Timer1->start();
+    runtime::guard([this] { FormCreate(); });
+}
+
+TForm1::~TForm1()
+{
+    Timer1->stop();
+    runtime::guard([this] { FormDestroy(); });
+}
+
+void TForm1::createControls()
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(QStringLiteral(":/norvale/icon.png")));
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+    setAutoFillBackground(true);
+
+    Panel3 = makePanel(this);
+    Image1 = new QLabel(Panel3);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/norvale/banner.png")));
+    Image1->setScaledContents(true);
+
+    Panel2 = makePanel(this);
+    Label1 = new QLabel(runtime::toQString("N\xB0"), Panel2);
+    QFont labelFont(QStringLiteral("Arial"), 10);
+    labelFont.setBold(true);
+    Label1->setFont(labelFont);
+    Button3 = makeButton("Importa Lista Da File .txt", Panel2);
+    Edit1 = new QLineEdit(Panel2);
+    Button1 = makeButton("Salva Lista Indirizzi", Panel2);
+    Button2 = makeButton("Ordina Indirizzi", Panel2);
+    Button4 = makeButton("Indirizzi UNICI", Panel2);
+    Button5 = makeButton("Esci", Panel2);
+
+    Panel1 = makePanel(this);
+    Memo1 = new LineMemo(Panel1);
+    // The editor draws with its own style font, not the widget's inherited one.
+    Memo1->setFont(font());
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+}
+
+void TForm1::connectControls()
+{
+    const auto guarded = [this](void (TForm1::*handler)()) {
+        return [this, handler] { runtime::guard([this, handler] { (this->*handler)(); }); };
+    };
+    connect(Timer1, &QTimer::timeout, this, guarded(&TForm1::Timer1Timer));
+    connect(Button1, &QPushButton::clicked, this, guarded(&TForm1::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(&TForm1::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, guarded(&TForm1::Button3Click));
+    connect(Button4, &QPushButton::clicked, this, guarded(&TForm1::Button4Click));
+    connect(Button5, &QPushButton::clicked, this, guarded(&TForm1::Button5Click));
+}
+
+void TForm1::placeControls()
+{
+    move(205, 138);
+    setFixedSize(341, 333);
+
+    Panel3->setGeometry(0, 0, 341, 41);
+    Image1->setGeometry(Panel3->contentsRect());
+
+    Panel2->setGeometry(0, 41, 341, 67);
+    Label1->move(8, 1);
+    Label1->adjustSize();
+    Button3->setGeometry(8, 18, 121, 17);
+    Edit1->setGeometry(136, 18, 193, 21);
+    Button1->setGeometry(8, 42, 105, 17);
+    Button2->setGeometry(120, 42, 81, 17);
+    Button4->setGeometry(208, 42, 81, 17);
+    Button5->setGeometry(296, 42, 33, 17);
+
+    Panel1->setGeometry(0, 108, 341, 225);
+    Memo1->setGeometry(Panel1->contentsRect());
+
+    setTabOrder(Memo1, Button3);
+    setTabOrder(Button3, Edit1);
+    setTabOrder(Edit1, Button1);
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Button4);
+    setTabOrder(Button4, Button5);
+    Memo1->setFocus();
+}
+
+void TForm1::setCountText()
+{
+    const QString text = runtime::toQString(CountText + runtime::IntToStr(Memo1->count()));
+    if (Label1->text() == text)
+        return;
+    Label1->setText(text);
+    Label1->adjustSize();
+}
+
+void TForm1::FormCreate()
+{
+    LoadSeedList(*Memo1);
+    setCountText();
+}
+
+void TForm1::FormDestroy()
+{
+    Button4Click();
+    Button1Click();
+}
+
+void TForm1::Timer1Timer()
+{
+    setCountText();
+}
+
+void TForm1::Button1Click()
+{
+    SaveSeedList(*Memo1);
+}
+
+void TForm1::Button2Click()
+{
+    SortLines(*Memo1);
+}
+
+void TForm1::Button3Click()
+{
+    ImportList(*Memo1, runtime::fromQString(Edit1->text()), [this] {
+        Button2Click();
+        Button4Click();
+        Button1Click();
+    });
+}
+
+void TForm1::Button4Click()
+{
+    UniqueLines(*Memo1);
+}
+
+void TForm1::Button5Click()
+{
+    Button4Click();
+    Button1Click();
+    runtime::terminateApplication();
+}

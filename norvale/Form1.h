@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QWidget>
+
+class LineMemo;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+// The seed-list manager's one window. Memo1 is the list: what the user types and what the
+// buttons produce are the same lines, and they are what gets saved. The list is loaded at
+// creation, counted ten times a second and saved, made unique first, when the window goes.
+//
+// The handlers raise their errors; the connections show them in the error box. A handler
+// that clicks another button from code calls that handler directly, so an error there
+// ends the caller too.
+class TForm1 : public QWidget {
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    void FormCreate();
+    void FormDestroy();
+    void Timer1Timer();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+
+    QFrame* Panel1 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QFrame* Panel3 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button5 = nullptr;
+    LineMemo* Memo1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+private:
+    void createControls();
+    void connectControls();
+    void placeControls();
+    void setCountText();
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The ordered lines of a multi-line text box, as the list operations see them. Only a CR LF
+// pair separates two lines: a text holding such pairs becomes several lines wherever it
+// enters the list, and a lone CR or LF is an ordinary byte of its line. When the text ends
+// in a line break, the empty line after it is not counted.
+//
+// Indexes count from 0. Reading past the end gives an empty line; writing or deleting past
+// the end does nothing. The bulk pair lines()/setLines() lets a whole-list operation cost
+// one round trip to the box instead of one per line.
+class LineList {
+public:
+    virtual ~LineList() = default;
+
+    virtual int count() const = 0;
+    virtual std::string get(int index) const = 0;
+    virtual void put(int index, std::string_view text) = 0;
+    virtual void add(std::string_view text) = 0;
+    virtual void remove(int index) = 0;
+    virtual void clear() = 0;
+
+    virtual std::vector<std::string> lines() const = 0;
+    virtual void setLines(std::vector<std::string> lines) = 0;
+};
+
+// Cuts a text at each CR LF pair; "a\r\n" gives "a" and an empty line.
+std::vector<std::string> splitAtLineBreaks(std::string_view text);
+
+// A line list held in memory, with the same contract as the window's text box.
+class VectorLineList : public LineList {
+public:
+    VectorLineList() = default;
+    explicit VectorLineList(std::vector<std::string> lines) { setLines(std::move(lines)); }
+
+    int count() const override { return static_cast<int>(lines_.size()); }
+    std::string get(int index) const override;
+    void put(int index, std::string_view text) override;
+    void add(std::string_view text) override;
+    void remove(int index) override;
+    void clear() override { lines_.clear(); }
+
+    std::vector<std::string> lines() const override { return lines_; }
+    void setLines(std::vector<std::string> lines) override;
+
+private:
+    bool holds(int index) const { return index >= 0 && index < count(); }
+
+    std::vector<std::string> lines_;
+};

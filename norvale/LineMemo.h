@@ -1,0 +1,41 @@
+#pragma once
+
+#include "LineList.h"
+
+#include <Qsci/qsciscintilla.h>
+
+// The seed-list window's text box, which is the list itself. It shows single-byte text:
+// each byte appears as its Windows-1252 character, lines are separated by CR LF, and a
+// lone CR or LF inside a line appears as the symbol ␍ or ␊ so that it stays in its line
+// and can be seen. Every byte value therefore survives a trip through the box; a typed
+// character the code page cannot hold becomes '?'. Lines are never wrapped or cut.
+//
+// The document is kept in UTF-8 with CR LF line ends; the box has no margins, only a
+// horizontal scroll bar, and Tab moves the focus instead of inserting a tab.
+class LineMemo : public QsciScintilla, public LineList {
+public:
+    explicit LineMemo(QWidget* parent = nullptr);
+
+    int count() const override;
+    std::string get(int index) const override;
+    void put(int index, std::string_view text) override;
+    void add(std::string_view text) override;
+    void remove(int index) override;
+    void clear() override;
+
+    std::vector<std::string> lines() const override;
+    void setLines(std::vector<std::string> lines) override;
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
+    // Replaces the whole document without keeping the old text for undo, which would
+    // double the memory of a large list.
+    void replaceDocument(const std::string& utf8);
+};
+
+// The document form of single-byte text and back, exposed for tests.
+std::string memoTextFromBytes(std::string_view bytes);
+std::string bytesFromMemoText(std::string_view utf8);

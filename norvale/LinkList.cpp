@@ -1,0 +1,119 @@
+#include "LinkList.h"
+
+#include "LineList.h"
+#include "SeedFiles.h"
+#include "ZebrikArchiveLibrary.h"
+#include "ZebrikStringLibrary.h"
+#include "runtime/ByteFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool isVisible(unsigned char byte)
+{
+    return byte > 32;
+}
+
+bool isSeparator(char byte)
+{
+    return byte == '/' || byte == '\\';
+}
+
+} // namespace
+
+bool LineLess(std::string_view Left, std::string_view Right)
+{
+    // memcmp compares unsigned bytes, where std::string's char comparison would be signed.
+    const std::size_t common = std::min(Left.size(), Right.size());
+    const int order = common == 0 ? 0 : std::memcmp(Left.data(), Right.data(), common);
+    return order != 0 ? order < 0 : Left.size() < Right.size();
+}
+
+std::string ReadUrlLine(runtime::ByteFile& File)
+{
+    return ZebrikArchiveLibrary::ReadFilteredLine(File, isVisible);
+}
+
+std::string CutAtSeparator(std::string_view Text, int N)
+{
+    int found = 0;
+    for (std::size_t index = 0; index < Text.size(); ++index) {
+        if (isSeparator(Text[index]) && ++found == N + 1)
+            return ZebrikStringLibrary::SubStrEllipsis(Text, 1, static_cast<int>(index) + 1);
+    }
+    return std::string(Text);
+}
+
+void ImportList(LineList& List, const std::string& FileName,
+                const std::function<void()>& AfterRead)
+{
+    if (!ZebrikArchiveLibrary::FileCanOpen(FileName))
+        return;
+    runtime::ByteFile file;
+    file.openExisting(FileName);
+    List.clear();
+    std::vector<std::string> lines;
+    try {
+        while (!file.eof())
+            lines.push_back(CutAtSeparator(ReadUrlLine(file), 1));
+    } catch (...) {
+        List.setLines(std::move(lines));
+        throw;
+    }
+    List.setLines(std::move(lines));
+    file.close();
+    AfterRead();
+}
+
+void ImportList(LineList& List, const std::string& FileName)
+{
+    ImportList(List, FileName, [&List] {
+        SortLines(List);
+        UniqueLines(List);
+        SaveSeedList(List);
+    });
+}
+
+int FindMinLine(const LineList& List, int From, int To)
+{
+    int smallest = From;
+    std::string candidate = List.get(From);
+    for (int index = From + 1; index <= To; ++index) {
+        std::string line = List.get(index);
+        if (LineLess(line, candidate)) {
+            smallest = index;
+            candidate = std::move(line);
+        }
+    }
+    return smallest;
+}
+
+void SwapLines(LineList& List, int A, int B)
+{
+    const std::string lineA = List.get(A);
+    const std::string lineB = List.get(B);
+    List.put(A, lineB);
+    List.put(B, lineA);
+}
+
+void SortLines(LineList& List)
+{
+    std::vector<std::string> lines = List.lines();
+    if (std::is_sorted(lines.begin(), lines.end(), LineLess))
+        return;
+    std::sort(lines.begin(), lines.end(), LineLess);
+    List.setLines(std::move(lines));
+}
+
+void UniqueLines(LineList& List)
+{
+    std::vector<std::string> lines = List.lines();
+    const auto end = std::unique(lines.begin(), lines.end());
+    if (end == lines.end())
+        return;
+    lines.erase(end, lines.end());
+    List.setLines(std::move(lines));
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class LineList;
+namespace runtime {
+class ByteFile;
+}
+
+// The operations the seed-list window runs on its list: import of a plain-text list file,
+// sort and removal of duplicates. Lines compare as unsigned bytes, shorter first when one
+// is a prefix of the other; there is no case folding and no trimming.
+
+// The next line of the file with every byte up to 32 (blanks and control bytes) left out.
+std::string ReadUrlLine(runtime::ByteFile& File);
+
+// Text cut at its separator number N + 1 ("/" and "\" alike) with SubStrEllipsis; a text
+// with fewer separators is returned unchanged.
+std::string CutAtSeparator(std::string_view Text, int N);
+
+// Replaces the list by the cut lines of the file and then runs AfterRead, which sorts,
+// removes duplicates and saves. A name that cannot be opened changes nothing and reports
+// nothing. A read error leaves the lines read so far in the list and skips AfterRead.
+void ImportList(LineList& List, const std::string& FileName,
+                const std::function<void()>& AfterRead);
+// The same, with SortLines, UniqueLines and SaveSeedList as the steps after reading.
+void ImportList(LineList& List, const std::string& FileName);
+
+// The index of the smallest of lines From to To, the first among equals; From when To < From.
+int FindMinLine(const LineList& List, int From, int To);
+void SwapLines(LineList& List, int A, int B);
+void SortLines(LineList& List);
+// Deletes every line that equals the line before it.
+void UniqueLines(LineList& List);
+
+// The line order of the list operations.
+bool LineLess(std::string_view Left, std::string_view Right);

@@ -1,0 +1,149 @@
+#include "SeedFiles.h"
+
+#include "LineList.h"
+#include "runtime/ByteFile.h"
+#include "runtime/Errors.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Records go to the disk in blocks of this many, so a million-line save costs a few
+// hundred system calls.
+constexpr std::size_t RecordsPerBlock = 4096;
+
+const std::string TemporarySuffix = ".tmp";
+
+// Opening for writing is refused for a read-only file; finding that out before anything is
+// written keeps the old files untouched and gives the error the user expects.
+void requireWritableIfPresent(const std::string& name)
+{
+    runtime::ByteFile probe;
+    try {
+        probe.openExisting(name);
+    } catch (const runtime::IoError& error) {
+        if (error.code() == runtime::IoCode::FileNotFound)
+            return;
+        throw;
+    }
+    probe.close();
+}
+
+void writeRecords(const std::vector<std::string>& lines, const std::string& name)
+{
+    runtime::ByteFile file;
+    file.create(name);
+    std::vector<unsigned char> block;
+    block.reserve(RecordsPerBlock * sizeof(TSeedRecord::bytes));
+    for (std::size_t first = 0; first < lines.size(); first += RecordsPerBlock) {
+        block.clear();
+        const std::size_t last = std::min(lines.size(), first + RecordsPerBlock);
+        for (std::size_t index = first; index < last; ++index) {
+            const TSeedRecord record = StringToSeedRecord(lines[index]);
+            block.insert(block.end(), record.bytes.begin(), record.bytes.end());
+        }
+        file.write(block.data(), block.size());
+    }
+    file.sync();
+    file.close();
+}
+
+void writeIndex(std::size_t count, const std::string& name)
+{
+    runtime::ByteFile file;
+    file.create(name);
+    std::vector<unsigned char> block;
+    block.reserve(RecordsPerBlock * 4);
+    for (std::size_t first = 1; first <= count; first += RecordsPerBlock) {
+        block.clear();
+        const std::size_t last = std::min(count, first + RecordsPerBlock - 1);
+        for (std::size_t number = first; number <= last; ++number) {
+            const auto value = static_cast<std::uint32_t>(static_cast<std::int32_t>(number));
+            for (int shift = 0; shift < 32; shift += 8)
+                block.push_back(static_cast<unsigned char>(value >> shift));
+        }
+        file.write(block.data(), block.size());
+    }
+    file.sync();
+    file.close();
+}
+
+// The error that stopped the save is the one to show, not a failure to tidy up after it.
+void discard(const std::string& name) noexcept
+{
+    try {
+        runtime::removeFile(name);
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
+TSeedRecord StringToSeedRecord(std::string_view Text)
+{
+    TSeedRecord record;
+    const std::size_t length = std::min(Text.size(), TSeedRecord::TextSize);
+    std::memcpy(record.bytes.data(), Text.data(), length);
+    record.bytes[254] = 13;
+    record.bytes[255] = 10;
+    return record;
+}
+
+std::string SeedRecordToString(const TSeedRecord& Record)
+{
+    const auto* begin = Record.bytes.data();
+    const auto* end = std::find(begin, begin + Record.bytes.size(), 0);
+    return std::string(begin, end);
+}
+
+void LoadSeedList(LineList& List)
+{
+    runtime::ByteFile file;
+    file.openExisting(SeedListFileName);
+    const std::int64_t count = file.size() / static_cast<std::int64_t>(sizeof(TSeedRecord::bytes));
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(count));
+    TSeedRecord record;
+    for (std::int64_t index = 0; index < count; ++index) {
+        // The file may shrink under us; a short read then keeps what came before it.
+        const std::size_t moved = file.read(record.bytes.data(), record.bytes.size());
+        std::fill(record.bytes.begin() + static_cast<std::ptrdiff_t>(moved), record.bytes.end(), 0);
+        lines.push_back(SeedRecordToString(record));
+    }
+    file.close();
+
+    // Appending goes through one bulk write; a full record's CR LF splits it as add would.
+    std::vector<std::string> combined = List.lines();
+    if (combined.empty()) {
+        List.setLines(std::move(lines));
+        return;
+    }
+    combined.insert(combined.end(), std::make_move_iterator(lines.begin()),
+                    std::make_move_iterator(lines.end()));
+    List.setLines(std::move(combined));
+}
+
+void SaveSeedList(const LineList& List)
+{
+    const std::string listName = SeedListFileName;
+    const std::string indexName = SeedIndexFileName;
+    const std::string listAside = listName + TemporarySuffix;
+    const std::string indexAside = indexName + TemporarySuffix;
+
+    requireWritableIfPresent(listName);
+    requireWritableIfPresent(indexName);
+    try {
+        const std::vector<std::string> lines = List.lines();
+        writeRecords(lines, listAside);
+        writeIndex(lines.size(), indexAside);
+        runtime::replaceFile(listAside, listName);
+        runtime::replaceFile(indexAside, indexName);
+    } catch (...) {
+        discard(listAside);
+        discard(indexAside);
+        throw;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+class LineList;
+
+// The two files that hold the seed list in the current folder: "firsturls.txt", one
+// 256-byte record per line, and "firstindex.idx", the record numbers 1 to N as 32-bit
+// little-endian integers. Both are bytes, whatever the name says.
+//
+// Saving writes both files aside and puts them in place only once both are complete, so a
+// failing save leaves the previous pair whole. It does not lock anything against other
+// processes.
+
+inline constexpr const char* SeedListFileName = "firsturls.txt";
+inline constexpr const char* SeedIndexFileName = "firstindex.idx";
+
+// 254 text bytes padded with zero bytes, then CR LF.
+struct TSeedRecord {
+    static constexpr std::size_t TextSize = 254;
+    std::array<unsigned char, 256> bytes{};
+};
+
+TSeedRecord StringToSeedRecord(std::string_view Text);
+// The bytes before the first zero byte, looking at all 256: a full record keeps its CR LF.
+std::string SeedRecordToString(const TSeedRecord& Record);
+
+// Appends the records of "firsturls.txt"; a partial record at the end is ignored.
+void LoadSeedList(LineList& List);
+// Rewrites both files from the list.
+void SaveSeedList(const LineList& List);
