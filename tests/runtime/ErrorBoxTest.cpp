@@ -1,0 +1,107 @@
+#include "runtime/ErrorBox.h"
+#include "runtime/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Title {
+    const char* name;
+    const char* executable;
+    const char* title;
+};
+
+const Title titles[] = {
+    {"UpperCaseName", "C:\\Dir\\NORVALE.EXE", "Norvale"},
+    {"FirstCharacterKept", "x\\ombrasco.v2.exe", "ombrasco"},
+    {"NoDot", "\\usr\\bin\\TiCorda", "Ticorda"},
+    {"ForwardSlashes", "/usr/local/bin/Ombrasco.exe", "Ombrasco"},
+    {"DotInAFolderName", "C:\\Tools.v2\\NORVALE.EXE", "Norvale"},
+    {"NoFolder", "Ticorda.exe", "Ticorda"},
+};
+
+class ProgramTitle : public testing::TestWithParam<Title> {};
+
+TEST_P(ProgramTitle, IsTheFileNameUpToItsFirstDot)
+{
+    EXPECT_EQ(runtime::programTitle(GetParam().executable), GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ProgramTitle, testing::ValuesIn(titles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Text {
+    const char* name;
+    std::string message;
+    std::string shown;
+};
+
+// Only a last character that sorts after the full stop gets one.
+const Text texts[] = {
+    {"Letter", "File not found", "File not found."},
+    {"Digit", "I/O error 1005", "I/O error 1005."},
+    {"Quote", "'x' is not a valid integer value", "'x' is not a valid integer value."},
+    {"Slash", "a/", "a/."},
+    {"HighByte", "caff\xE8", "caff\xE8."},
+    {"FullStop", "Done.", "Done."},
+    {"Exclamation", "Stop!", "Stop!"},
+    {"Hyphen", "a-", "a-"},
+    {"ClosingParenthesis", "(x)", "(x)"},
+    {"Empty", "", ""},
+};
+
+class BoxText : public testing::TestWithParam<Text> {};
+
+TEST_P(BoxText, AddsAFullStopAfterCharactersThatSortAfterIt)
+{
+    EXPECT_EQ(runtime::boxText(GetParam().message), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, BoxText, testing::ValuesIn(texts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class Guard : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        runtime::setErrorSink([this](const std::string& text) { shown.push_back(text); });
+    }
+    void TearDown() override { runtime::setErrorSink({}); }
+
+    std::vector<std::string> shown;
+};
+
+TEST_F(Guard, ShowsTheErrorOfAFailingHandlerWithAFullStop)
+{
+    struct Failure {
+        const char* name;
+        void (*handler)();
+        const char* shown;
+    };
+    const Failure failures[] = {
+        {"IoError", [] { throw runtime::IoError(2); }, "File not found."},
+        {"ConvertError", [] { throw runtime::ConvertError("abc"); },
+         "'abc' is not a valid integer value."},
+        {"OtherException", [] { throw std::runtime_error("Something broke"); },
+         "Something broke."},
+    };
+    for (const Failure& failure : failures) {
+        shown.clear();
+        EXPECT_NO_THROW(runtime::guard(failure.handler)) << failure.name;
+        EXPECT_EQ(shown, std::vector<std::string>{failure.shown}) << failure.name;
+    }
+}
+
+TEST_F(Guard, ShowsNothingWhenTheHandlerSucceeds)
+{
+    bool ran = false;
+    runtime::guard([&] { ran = true; });
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(shown.empty());
+}
+
+} // namespace

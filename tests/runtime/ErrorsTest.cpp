@@ -1,0 +1,82 @@
+#include "runtime/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+namespace {
+
+struct CodeText {
+    const char* name;
+    int code;
+    const char* text;
+};
+
+const CodeText codeTexts[] = {
+    {"FileNotFound", 2, "File not found"},
+    {"InvalidFilename", 3, "Invalid filename"},
+    {"TooManyOpenFiles", 4, "Too many open files"},
+    {"AccessDenied", 5, "File access denied"},
+    {"ReadBeyondEnd", 100, "Read beyond end of file"},
+    {"DiskFull", 101, "Disk full"},
+    {"FileNotOpen", 103, "I/O error 103"},
+    {"InvalidNumericInput", 106, "Invalid numeric input"},
+    {"NegativeSeek", 131, "I/O error 131"},
+    {"Unnamed", 1005, "I/O error 1005"},
+};
+
+class IoErrorText : public testing::TestWithParam<CodeText> {};
+
+TEST_P(IoErrorText, CarriesTheCodeAndTheRuntimeText)
+{
+    const CodeText& row = GetParam();
+    EXPECT_EQ(runtime::ioErrorText(row.code), row.text);
+    const runtime::IoError error(row.code);
+    EXPECT_EQ(error.code(), row.code);
+    EXPECT_STREQ(error.what(), row.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, IoErrorText, testing::ValuesIn(codeTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ErrnoCode {
+    const char* name;
+    int errorNumber;
+    int code;
+};
+
+// ENOENT depends on the path; the file tests cover it.
+const ErrnoCode errnoCodes[] = {
+    {"NameTooLong", ENAMETOOLONG, 3}, {"NotAFolder", ENOTDIR, 3},
+    {"SymlinkLoop", ELOOP, 3},        {"OwnLimit", EMFILE, 4},
+    {"SystemLimit", ENFILE, 4},       {"NoPermission", EACCES, 5},
+    {"NotPermitted", EPERM, 5},       {"ReadOnlyFileSystem", EROFS, 5},
+    {"IsAFolder", EISDIR, 5},         {"NoSpace", ENOSPC, 101},
+    {"QuotaExceeded", EDQUOT, 101},
+};
+
+class IoCodeFromErrno : public testing::TestWithParam<ErrnoCode> {};
+
+TEST_P(IoCodeFromErrno, MapsToTheRuntimeCode)
+{
+    EXPECT_EQ(runtime::ioCodeFromErrno(GetParam().errorNumber, "/tmp/any"), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, IoCodeFromErrno, testing::ValuesIn(errnoCodes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IoCodeFromErrno, UnmappedErrorShowsAsIoErrorWithItsNumber)
+{
+    const int code = runtime::ioCodeFromErrno(EXDEV);
+    EXPECT_EQ(code, 1000 + EXDEV);
+    EXPECT_EQ(runtime::ioErrorText(code), "I/O error " + std::to_string(1000 + EXDEV));
+}
+
+TEST(ConvertError, QuotesTheTextAsGiven)
+{
+    EXPECT_STREQ(runtime::ConvertError("12 ").what(), "'12 ' is not a valid integer value");
+    EXPECT_STREQ(runtime::ConvertError("").what(), "'' is not a valid integer value");
+}
+
+} // namespace

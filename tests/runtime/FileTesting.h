@@ -1,0 +1,79 @@
+#pragma once
+
+// What the file tests share: a fresh folder under the system's temporary folder, removed
+// with everything in it when the test ends, a few file chores, and the code of a raised
+// I/O error.
+
+#include "runtime/Errors.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+class TestFolder {
+public:
+    TestFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zebrik-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a temporary folder");
+        root_ = pattern;
+    }
+    ~TestFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+
+    const std::filesystem::path& root() const { return root_; }
+    std::string path(const std::string& relative) const { return (root_ / relative).string(); }
+
+    std::string write(const std::string& relative, const std::string& bytes) const
+    {
+        const std::string name = path(relative);
+        std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+        return name;
+    }
+
+    std::string writeReadOnly(const std::string& relative, const std::string& bytes) const
+    {
+        const std::string name = write(relative, bytes);
+        std::filesystem::permissions(name, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
+        return name;
+    }
+
+    std::string makeFolder(const std::string& relative) const
+    {
+        const std::string name = path(relative);
+        std::filesystem::create_directories(name);
+        return name;
+    }
+
+    static std::string read(const std::string& name)
+    {
+        std::ifstream in(name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    std::filesystem::path root_;
+};
+
+// The code of the IoError that `action` raises; -1 when it raises none.
+template <typename Action>
+int raisedCode(Action&& action)
+{
+    try {
+        action();
+    } catch (const runtime::IoError& error) {
+        return error.code();
+    }
+    return -1;
+}

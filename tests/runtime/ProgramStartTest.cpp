@@ -1,0 +1,69 @@
+#include "runtime/ErrorBox.h"
+#include "runtime/ProgramStart.h"
+#include "tests/runtime/FileTesting.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <sys/wait.h>
+#include <thread>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class StartProgramHidden : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "runtime_qt_tests";
+        static char* argv[] = {name, nullptr};
+        static QCoreApplication application(argc, argv);
+    }
+    void SetUp() override
+    {
+        runtime::setErrorSink([this](const std::string& text) { shown.push_back(text); });
+    }
+    void TearDown() override { runtime::setErrorSink({}); }
+
+    std::vector<std::string> shown;
+    TestFolder folder;
+};
+
+TEST_F(StartProgramHidden, MissingProgramShowsTheSystemsReason)
+{
+    runtime::startProgramHidden(nullptr, folder.root().string() + "\\Crawler.exe");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(shown.front().empty());
+}
+
+// The started program records its argument count, where its output goes and its folder.
+TEST_F(StartProgramHidden, StartsDetachedWithoutArgumentsOrOutputAndLeavesNoZombie)
+{
+    const std::string program = folder.write(
+        "Crawler.exe", "#!/bin/sh\n"
+                       "dir=$(dirname \"$0\")\n"
+                       "printf '%s %s %s' \"$#\" \"$(readlink /proc/$$/fd/1)\" \"$(pwd)\" "
+                       "> \"$dir/marker.tmp\"\n"
+                       "mv \"$dir/marker.tmp\" \"$dir/marker\"\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+
+    runtime::startProgramHidden(nullptr, folder.root().string() + "\\Crawler.exe");
+    EXPECT_TRUE(shown.empty());
+
+    const std::string marker = folder.path("marker");
+    for (int attempt = 0; attempt < 200 && !std::filesystem::exists(marker); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(TestFolder::read(marker),
+              "0 /dev/null " + std::filesystem::current_path().string());
+
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+} // namespace
