@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# A stand-in for the crawler: records how it was started, one line a start, then exits
+# (or stays for CRAWLER_SECONDS seconds, to play a long crawl). The log is
+# $CRAWLER_LOG, or crawler-starts.log in the directory it was started in.
+# Fields, tab-separated: time, working directory, argument count, arguments (each in
+# brackets), and where standard input, output and error point.
+log="${CRAWLER_LOG:-$PWD/crawler-starts.log}"
+arguments=""
+for argument in "$@"; do
+    arguments+="[$argument]"
+done
+# One write a line, so that crawlers started side by side do not mix their lines.
+printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$(date '+%Y-%m-%dT%H:%M:%S.%N%z')" "$(pwd -P)" "$#" \
+    "$arguments" "$(readlink /proc/$$/fd/0)" "$(readlink /proc/$$/fd/1)" \
+    "$(readlink /proc/$$/fd/2)" >>"$log"
+[ "${CRAWLER_SECONDS:-0}" = 0 ] || sleep "$CRAWLER_SECONDS"
