@@ -106,6 +106,8 @@ TEST(ByteFileOpen, TooManyOpenFilesIsCode4)
 {
     TestFolder folder;
     const std::string existing = folder.write("file", "x");
+    // The sanitizers' first check of a thrown IoError needs descriptors of its own.
+    ASSERT_EQ(raisedCode([&] { ByteFile().openExisting(folder.path("absent")); }), 2);
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
     rlimit lowered = saved;
