@@ -120,6 +120,19 @@ TEST_P(ReadLongLines, KeepsTheLineWhole)
 INSTANTIATE_TEST_SUITE_P(Lengths, ReadLongLines, testing::ValuesIn(longLineCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A line end ends the line even when the filter refuses its byte.
+TEST(ReadFilteredLine, DropsRefusedBytesButStillEndsLines)
+{
+    TestFolder folder;
+    runtime::ByteFile file;
+    file.openExisting(folder.write("lines", "a b\tc\x80\r\nd\rex"));
+    const auto aboveBlank = [](unsigned char byte) { return byte > 32; };
+    EXPECT_EQ(ReadFilteredLine(file, aboveBlank), "abc\x80");
+    EXPECT_EQ(ReadFilteredLine(file, aboveBlank), "d");
+    EXPECT_EQ(ReadFilteredLine(file, aboveBlank), "x");
+    EXPECT_TRUE(file.eof());
+}
+
 // ---------------------------------------------------------------------------------------
 
 TEST(AppendLine, AddsTheTextAndCrLfAtTheEnd)
