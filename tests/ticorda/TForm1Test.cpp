@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -281,6 +280,7 @@ TEST_F(TicordaWindow, FailedStartShowsTheSystemsReason)
 
         form.Button1Click();
 
+        // The reason ends the text; the words before it, if any, are the runtime's.
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_TRUE(boxes[0].ends_with(std::string(std::strerror(failure.error)) + "."))
             << boxes[0];
