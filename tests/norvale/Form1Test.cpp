@@ -1,0 +1,283 @@
+#include "Form1.h"
+#include "LineMemo.h"
+#include "QtApplication.h"
+#include "ScratchFolder.h"
+#include "runtime/AnsiText.h"
+#include "runtime/ErrorBox.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class Form1Test : public ScratchFolder {
+protected:
+    void SetUp() override
+    {
+        ScratchFolder::SetUp();
+        testApplication();
+        runtime::setErrorSink([this](const std::string& text) { boxes.push_back(text); });
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        runtime::setErrorSink({});
+        ScratchFolder::TearDown();
+    }
+
+    TForm1& open()
+    {
+        form = std::make_unique<TForm1>();
+        form->show();
+        return *form;
+    }
+
+    void closeWindow()
+    {
+        form->close();
+        form.reset();
+    }
+
+    std::string label() const { return runtime::fromQString(form->Label1->text()); }
+
+    // Lets the event loop run until the counter shows `text`; a generous bound keeps a
+    // stalled timer from hanging the run.
+    bool waitForLabel(const std::string& text)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (label() != text && clock.elapsed() < 10000)
+            QTest::qWait(20);
+        return label() == text;
+    }
+
+    void typeLines(const std::vector<const char*>& lines)
+    {
+        for (const char* line : lines) {
+            QTest::keyClicks(form->Memo1, QString::fromLatin1(line));
+            QTest::keyClick(form->Memo1, Qt::Key_Return);
+        }
+    }
+
+    std::unique_ptr<TForm1> form;
+    std::vector<std::string> boxes;
+};
+
+TEST_F(Form1Test, ShowsItsControlsInPlace)
+{
+    TForm1& window = open();
+    EXPECT_EQ(runtime::fromQString(window.windowTitle()),
+              "~\xB0\xB0\xB0~ Quintrel - Gestore di lista ~\xB0\xB0\xB0~");
+    EXPECT_EQ(window.size(), QSize(341, 333));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+
+    const struct {
+        QWidget* control;
+        QRect place;
+        const char* text;
+    } rows[] = {
+        {window.Panel3, {0, 0, 341, 41}, nullptr},
+        {window.Panel2, {0, 41, 341, 67}, nullptr},
+        {window.Panel1, {0, 108, 341, 225}, nullptr},
+        {window.Button3, {8, 59, 121, 17}, "Importa Lista Da File .txt"},
+        {window.Edit1, {136, 59, 193, 21}, nullptr},
+        {window.Button1, {8, 83, 105, 17}, "Salva Lista Indirizzi"},
+        {window.Button2, {120, 83, 81, 17}, "Ordina Indirizzi"},
+        {window.Button4, {208, 83, 81, 17}, "Indirizzi UNICI"},
+        {window.Button5, {296, 83, 33, 17}, "Esci"},
+    };
+    for (const auto& row : rows) {
+        const QRect place(row.control->mapTo(&window, QPoint(0, 0)), row.control->size());
+        EXPECT_EQ(place, row.place) << row.control->objectName().toStdString() << row.text;
+        if (const auto* button = qobject_cast<QPushButton*>(row.control)) {
+            EXPECT_EQ(runtime::fromQString(button->text()), row.text);
+            EXPECT_FALSE(button->isDefault() || button->autoDefault());
+        }
+    }
+    EXPECT_EQ(window.Label1->mapTo(&window, QPoint(0, 0)), QPoint(8, 42));
+    EXPECT_TRUE(window.Panel3->geometry().contains(window.Image1->geometry().translated(
+        window.Panel3->pos())));
+    EXPECT_FALSE(window.Image1->pixmap().isNull());
+    EXPECT_EQ(window.Image1->pixmap().size(), QSize(206, 48));
+    EXPECT_FALSE(window.windowIcon().isNull());
+    EXPECT_TRUE(window.Edit1->text().isEmpty());
+    EXPECT_EQ(window.Timer1->interval(), 100);
+}
+
+TEST_F(Form1Test, TabVisitsTheControlsInOrderFromTheMemo)
+{
+    TForm1& window = open();
+    QApplication::setActiveWindow(&window);
+    EXPECT_EQ(QApplication::focusWidget(), window.Memo1);
+    const QWidget* order[] = {window.Button3, window.Edit1,   window.Button1,
+                              window.Button2, window.Button4, window.Button5,
+                              window.Memo1};
+    for (const QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next);
+    }
+    EXPECT_EQ(window.Memo1->count(), 0);
+}
+
+TEST_F(Form1Test, StartWithoutSeedFileShowsFileNotFoundAndCountsZero)
+{
+    TForm1& window = open();
+    EXPECT_EQ(boxes, Lines{"File not found."});
+    EXPECT_EQ(window.Memo1->count(), 0);
+    EXPECT_TRUE(waitForLabel("Gli indirizzi caricati sono : 0"));
+
+    QTest::mouseClick(window.Button5, Qt::LeftButton);
+    EXPECT_EQ(readFile("firsturls.txt"), "");
+    EXPECT_EQ(readFile("firstindex.idx"), "");
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(Form1Test, StartLoadsTheSeedFileAndShowsTheCount)
+{
+    writeFile("firsturls.txt", seedRecords({"b.org", "a.org", std::string(254, 'x')}));
+    TForm1& window = open();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(window.Memo1->lines(), (Lines{"b.org", "a.org", std::string(254, 'x'), ""}));
+    EXPECT_EQ(label(), "Gli indirizzi caricati sono : 4");
+}
+
+TEST_F(Form1Test, ImportShowsTheCountOfDistinctCutLinesAndSaves)
+{
+    writeFile("firsturls.txt", seedRecords({"old.org"}));
+    writeFile("list.txt", "http://a.org/x\r\nhttp://b.org/y\r\n www.c.org/ \r\nwww.c.org/\r\n"
+                          "www.b.org\r\nwww.a.org\r\n");
+    TForm1& window = open();
+    QTest::keyClicks(window.Edit1, QStringLiteral("list.txt"));
+    QTest::mouseClick(window.Button3, Qt::LeftButton);
+
+    const Lines expected = {"http...", "www.a.org", "www.b.org", "www.c.org/"};
+    EXPECT_EQ(window.Memo1->lines(), expected);
+    EXPECT_TRUE(waitForLabel("Gli indirizzi caricati sono : 4"));
+    EXPECT_EQ(readFile("firsturls.txt"),
+              seedRecords({"http...", "www.a.org", "www.b.org", "www.c.org/"}));
+    EXPECT_EQ(readFile("firstindex.idx"), seedIndex(4));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Form1Test, ImportOfANameThatCannotBeOpenedDoesNothing)
+{
+    writeFile("firsturls.txt", seedRecords({"old.org"}));
+    writeFile("locked.txt", "new.org\r\n");
+    makeReadOnly("locked.txt");
+    TForm1& window = open();
+    for (const char* name : {"", "missing.txt", "locked.txt"}) {
+        window.Edit1->setText(QString::fromLatin1(name));
+        QTest::mouseClick(window.Button3, Qt::LeftButton);
+        EXPECT_EQ(window.Memo1->lines(), Lines{"old.org"}) << name;
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"old.org"}));
+}
+
+TEST_F(Form1Test, SortAndUniqueButtonsWorkOnTheTypedList)
+{
+    TForm1& window = open();
+    typeLines({"b", "a", "b"});
+    QTest::mouseClick(window.Button2, Qt::LeftButton);
+    EXPECT_EQ(window.Memo1->lines(), (Lines{"a", "b", "b"}));
+    QTest::mouseClick(window.Button4, Qt::LeftButton);
+    EXPECT_EQ(window.Memo1->lines(), (Lines{"a", "b"}));
+    QTest::mouseClick(window.Button1, Qt::LeftButton);
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"a", "b"}));
+}
+
+// Closing folds only equal neighbours and keeps the typed order.
+TEST_F(Form1Test, ClosingSavesTheTypedListWithoutAdjacentDuplicates)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> typed;
+        std::string saved;
+    } rows[] = {
+        {"equal lines together", {"z.org", "x.org", "x.org"}, seedRecords({"z.org", "x.org"})},
+        {"equal lines apart", {"x.org", "z.org", "x.org"},
+         seedRecords({"x.org", "z.org", "x.org"})},
+    };
+    for (const auto& row : rows) {
+        std::filesystem::remove("firsturls.txt");
+        open();
+        typeLines(row.typed);
+        closeWindow();
+        EXPECT_EQ(readFile("firsturls.txt"), row.saved) << row.name;
+        EXPECT_EQ(readFile("firstindex.idx"), seedIndex(static_cast<int>(row.saved.size() / 256)))
+            << row.name;
+    }
+}
+
+TEST_F(Form1Test, EsciSavesTheDeduplicatedListAndClosingSavesItAgain)
+{
+    TForm1& window = open();
+    typeLines({"y.org", "y.org", "w.org"});
+    QTest::mouseClick(window.Button5, Qt::LeftButton);
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"y.org", "w.org"}));
+    std::filesystem::remove("firsturls.txt");
+    closeWindow();
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"y.org", "w.org"}));
+    EXPECT_EQ(boxes, Lines{"File not found."});
+}
+
+TEST_F(Form1Test, FailingSavesLeaveThePreviousFilesWhole)
+{
+    const std::string records = seedRecords({"keep.org", "also.org"});
+    writeFile("firsturls.txt", records);
+    writeFile("firstindex.idx", seedIndex(2));
+    makeReadOnly("firsturls.txt");
+
+    TForm1& window = open();
+    EXPECT_EQ(boxes, Lines{"File access denied."});
+    typeLines({"new.org"});
+    QTest::mouseClick(window.Button1, Qt::LeftButton);
+    QTest::mouseClick(window.Button5, Qt::LeftButton);
+    closeWindow();
+    EXPECT_EQ(boxes, Lines(4, "File access denied."));
+    EXPECT_EQ(readFile("firsturls.txt"), records);
+    EXPECT_EQ(readFile("firstindex.idx"), seedIndex(2));
+}
+
+TEST_F(Form1Test, FullDiskOnTheClosingSaveKeepsTheFirstSave)
+{
+    TForm1& window = open();
+    typeLines({"first.org"});
+    QTest::mouseClick(window.Button5, Qt::LeftButton);
+    typeLines({"second.org"});
+    std::filesystem::create_symlink("/dev/full", "firstindex.idx.tmp");
+    closeWindow();
+    EXPECT_EQ(boxes, (Lines{"File not found.", "Disk full."}));
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"first.org"}));
+    EXPECT_EQ(readFile("firstindex.idx"), seedIndex(1));
+}
+
+TEST_F(Form1Test, EveryByteSurvivesLoadAndSave)
+{
+    std::string low, high;
+    for (int byte = 1; byte < 128; ++byte)
+        low += static_cast<char>(byte);
+    for (int byte = 128; byte < 256; ++byte)
+        high += static_cast<char>(byte);
+    const std::string records = seedRecords({low, high, "\r", "\n", "a\n\rb"});
+    writeFile("firsturls.txt", records);
+
+    TForm1& window = open();
+    EXPECT_EQ(window.Memo1->count(), 5);
+    EXPECT_TRUE(window.Memo1->text().contains(QChar(0x240D)));
+    EXPECT_TRUE(window.Memo1->text().contains(QChar(0x240A)));
+    QTest::mouseClick(window.Button1, Qt::LeftButton);
+    EXPECT_EQ(readFile("firsturls.txt"), records);
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+#include "LineList.h"
+#include "LineMemo.h"
+#include "QtApplication.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The list operations see the window's text box and the plain list the same way.
+template <typename List>
+class LineListContract : public ::testing::Test {
+protected:
+    LineListContract() { testApplication(); }
+    List list;
+};
+
+using Implementations = ::testing::Types<VectorLineList, LineMemo>;
+TYPED_TEST_SUITE(LineListContract, Implementations);
+
+TYPED_TEST(LineListContract, AddSplitsOnlyAtCrLfPairs)
+{
+    auto& list = this->list;
+    EXPECT_EQ(list.count(), 0);
+    list.add("a");
+    list.add("");
+    list.add("b\r\nc");
+    list.add("d\re\nf");
+    list.add("g\r\n");
+    EXPECT_EQ(list.lines(), (Lines{"a", "", "b", "c", "d\re\nf", "g", ""}));
+    EXPECT_EQ(list.count(), 7);
+}
+
+TYPED_TEST(LineListContract, OutOfRangeReadsEmptyAndChangesNothing)
+{
+    auto& list = this->list;
+    list.add("a");
+    EXPECT_EQ(list.get(1), "");
+    EXPECT_EQ(list.get(-1), "");
+    list.put(1, "x");
+    list.put(-1, "x");
+    list.remove(1);
+    list.remove(-1);
+    EXPECT_EQ(list.lines(), Lines{"a"});
+}
+
+TYPED_TEST(LineListContract, GetPutRemoveAndClear)
+{
+    auto& list = this->list;
+    list.setLines({"a", "b", "c"});
+    EXPECT_EQ(list.get(1), "b");
+    list.put(1, "B");
+    list.put(2, "x\r\ny");
+    EXPECT_EQ(list.lines(), (Lines{"a", "B", "x", "y"}));
+    list.remove(0);
+    list.remove(2);
+    EXPECT_EQ(list.lines(), (Lines{"B", "x"}));
+    list.clear();
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(list.lines(), Lines{});
+}
+
+TYPED_TEST(LineListContract, EveryByteSurvivesExceptCrLfPairs)
+{
+    std::string all;
+    for (int byte = 0; byte < 256; ++byte)
+        all += static_cast<char>(byte);
+    const Lines lines = {all, "\r", "\n", "\n\r", "", std::string(200000, 'x') + "\xFF",
+                         std::string("\0", 1)};
+    auto& list = this->list;
+    list.setLines(lines);
+    EXPECT_EQ(list.count(), static_cast<int>(lines.size()));
+    EXPECT_EQ(list.lines(), lines);
+    for (int index = 0; index < list.count(); ++index)
+        EXPECT_EQ(list.get(index), lines[static_cast<std::size_t>(index)]) << index;
+    list.put(0, lines[1]);
+    list.add(all);
+    EXPECT_EQ(list.get(0), "\r");
+    EXPECT_EQ(list.get(list.count() - 1), all);
+}
+
+TEST(MemoText, ShowsLoneLineEndBytesAsSymbolsAndMapsThemBack)
+{
+    EXPECT_EQ(memoTextFromBytes("a\rb\nc\r\nd"), "a\xE2\x90\x8D" "b\xE2\x90\x8A" "c\r\nd");
+    EXPECT_EQ(memoTextFromBytes("\xE8\x80"), "\xC3\xA8\xE2\x82\xAC");
+    EXPECT_EQ(bytesFromMemoText("a\xE2\x90\x8D" "b\xE2\x90\x8A" "c\r\nd\xC3\xA8"),
+              "a\rb\nc\r\nd\xE8");
+    EXPECT_EQ(bytesFromMemoText("\xE2\x98\xBA\xF0\x9F\x98\x80"), "??");
+}
+
+class LineMemoTest : public ::testing::Test {
+protected:
+    LineMemoTest() { testApplication(); }
+    LineMemo memo;
+};
+
+TEST_F(LineMemoTest, FinalLineBreakIsNotALine)
+{
+    const struct {
+        const char* text;
+        int count;
+    } rows[] = {{"", 0}, {"a", 1}, {"a\r\n", 1}, {"a\r\n\r\n", 2}, {"a\r\nb", 2}, {"\r\n", 1}};
+    for (const auto& row : rows) {
+        memo.setText(QString::fromUtf8(row.text));
+        EXPECT_EQ(memo.count(), row.count) << row.text;
+    }
+}
+
+TEST_F(LineMemoTest, AddAfterAnUnfinishedLineStartsANewOne)
+{
+    memo.setText(QStringLiteral("typed"));
+    memo.add("added");
+    EXPECT_EQ(memo.lines(), (Lines{"typed", "added"}));
+}
+
+TEST_F(LineMemoTest, TypedTextIsInTheList)
+{
+    memo.show();
+    // Characters past ASCII arrive as key events that carry their text.
+    const auto type = [this](const char* utf8) {
+        QTest::sendKeyEvent(QTest::Click, &memo, Qt::Key_unknown, QString::fromUtf8(utf8),
+                            Qt::NoModifier);
+    };
+    QTest::keyClicks(&memo, QStringLiteral("citt"));
+    type("\u00E0");
+    QTest::keyClicks(&memo, QStringLiteral(".it"));
+    QTest::keyClick(&memo, Qt::Key_Return);
+    type("\u263A");
+    EXPECT_EQ(memo.lines(), (Lines{"citt\xE0.it", "?"}));
+}
+
+TEST_F(LineMemoTest, TabMovesTheFocusAndInsertsNothing)
+{
+    QWidget window;
+    auto* memo = new LineMemo(&window);
+    auto* after = new QPushButton(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    QTest::keyClick(after, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), memo);
+    EXPECT_EQ(memo->count(), 0);
+}
+
+} // namespace
