@@ -1,5 +1,6 @@
 #include "runtime/AnsiText.h"
 
+#include <QStringDecoder>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +18,18 @@ TEST(AnsiText, EveryByteValueSurvivesTheRoundTrip)
     const QString text = toQString(all);
     ASSERT_EQ(text.size(), 256);
     EXPECT_EQ(fromQString(text), all);
+}
+
+TEST(AnsiText, MatchesTheSystemsWindows1252Decoder)
+{
+    QStringDecoder decoder("windows-1252");
+    if (!decoder.isValid())
+        GTEST_SKIP() << "Qt has no Windows-1252 decoder here";
+    for (int value = 0; value < 256; ++value) {
+        const char byte = static_cast<char>(value);
+        EXPECT_EQ(toQString(std::string(1, byte)), decoder.decode(QByteArrayView(&byte, 1)))
+            << "byte " << value;
+    }
 }
 
 struct Mapping {

@@ -318,29 +318,33 @@ TEST(ByteFileWrite, FullDiskIsCode101)
 // ---------------------------------------------------------------------------------------
 // Bytes that someone else wrote are seen after a seek or a write of ours.
 
-TEST(ByteFileFreshness, SeekSeesWhatAnotherByteFileWrote)
-{
+class ByteFileFreshness : public testing::Test {
+protected:
+    void SetUp() override { reader.openExisting(name); }
+
+    void writeThroughAnotherByteFile(std::int64_t offset, const std::string& bytes)
+    {
+        ByteFile writer;
+        writer.openExisting(name);
+        writer.seek(offset);
+        writer.write(bytes.data(), bytes.size());
+    }
+
     TestFolder folder;
     const std::string name = folder.write("shared", "abcdefgh");
     ByteFile reader;
-    reader.openExisting(name);
+};
+
+TEST_F(ByteFileFreshness, SeekSeesWhatAnotherByteFileWrote)
+{
     EXPECT_EQ(readAll(reader, 1), "a");
-
-    ByteFile writer;
-    writer.openExisting(name);
-    writer.seek(3);
-    writer.write("XYZ", 3);
-
+    writeThroughAnotherByteFile(3, "XYZ");
     reader.seek(1);
     EXPECT_EQ(readAll(reader, 10), "bcXYZgh");
 }
 
-TEST(ByteFileFreshness, SeekSeesWhatAnotherStreamWrote)
+TEST_F(ByteFileFreshness, SeekSeesWhatAnotherStreamWrote)
 {
-    TestFolder folder;
-    const std::string name = folder.write("shared", "abcdefgh");
-    ByteFile reader;
-    reader.openExisting(name);
     EXPECT_EQ(readAll(reader, 8), "abcdefgh");
     EXPECT_TRUE(reader.eof());
 
@@ -356,19 +360,10 @@ TEST(ByteFileFreshness, SeekSeesWhatAnotherStreamWrote)
     EXPECT_EQ(readAll(reader, 20), "Abcdefghij");
 }
 
-TEST(ByteFileFreshness, OwnWriteDropsTheReadBuffer)
+TEST_F(ByteFileFreshness, OwnWriteDropsTheReadBuffer)
 {
-    TestFolder folder;
-    const std::string name = folder.write("shared", "abcdefgh");
-    ByteFile reader;
-    reader.openExisting(name);
     EXPECT_EQ(readAll(reader, 1), "a");
-
-    ByteFile writer;
-    writer.openExisting(name);
-    writer.seek(4);
-    writer.write("Q", 1);
-
+    writeThroughAnotherByteFile(4, "Q");
     reader.write("B", 1);
     EXPECT_EQ(readAll(reader, 10), "cdQfgh");
 }
