@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <sys/wait.h>
 #include <thread>
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace {
+
+using namespace std::string_literals;
 
 class StartProgramHidden : public testing::Test {
 protected:
@@ -34,11 +37,23 @@ protected:
     TestFolder folder;
 };
 
-TEST_F(StartProgramHidden, MissingProgramShowsTheSystemsReason)
+TEST_F(StartProgramHidden, FailedStartShowsOnlyTheSystemsReason)
 {
-    runtime::startProgramHidden(nullptr, folder.root().string() + "\\Crawler.exe");
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_FALSE(shown.front().empty());
+    struct Failure {
+        const char* name;
+        std::string program;
+        int errorNumber;
+    };
+    const Failure failures[] = {
+        {"Missing", folder.root().string() + "\\Crawler.exe", ENOENT},
+        {"NotExecutable", folder.write("Plain.exe", "#!/bin/sh\n"), EACCES},
+    };
+    for (const Failure& failure : failures) {
+        shown.clear();
+        runtime::startProgramHidden(nullptr, failure.program);
+        EXPECT_EQ(shown, std::vector<std::string>{std::strerror(failure.errorNumber) + "."s})
+            << failure.name;
+    }
 }
 
 // The started program records its argument count, where its output goes and its folder.
