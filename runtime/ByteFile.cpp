@@ -220,6 +220,9 @@ void replaceFile(const std::string& source, const std::string& target)
 void removeFile(const std::string& name)
 {
     const std::string systemName = toSystemPath(name);
+    struct stat status {};
+    if (::stat(systemName.c_str(), &status) == 0 && isReadOnly(status))
+        raiseFromErrno(EACCES, systemName);
     if (::unlink(systemName.c_str()) != 0 && errno != ENOENT)
         raiseFromErrno(errno, systemName);
 }

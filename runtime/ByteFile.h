@@ -60,7 +60,7 @@ private:
 // file or the new one, never a part. A read-only target is refused, as opening it would be.
 void replaceFile(const std::string& source, const std::string& target);
 
-// Removes a file; a missing file is no error.
+// Removes a file; a missing file is no error, a read-only one is refused.
 void removeFile(const std::string& name);
 
 } // namespace runtime
