@@ -2,6 +2,7 @@
 
 #include "runtime/AnsiText.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -51,8 +52,18 @@ const std::array<Utf8Sequence, 256>& byteShapes()
     return shapes;
 }
 
+bool needsShaping(char byte)
+{
+    return static_cast<unsigned char>(byte) >= 0x80 || byte == CR || byte == LF;
+}
+
 void appendMemoText(std::string& out, std::string_view bytes)
 {
+    // Most lines are plain ASCII and go in as they are.
+    if (std::none_of(bytes.begin(), bytes.end(), needsShaping)) {
+        out.append(bytes);
+        return;
+    }
     const auto& shapes = byteShapes();
     for (std::size_t index = 0; index < bytes.size(); ++index) {
         const auto byte = static_cast<unsigned char>(bytes[index]);
@@ -125,13 +136,16 @@ std::vector<std::string> decodeLines(std::string_view utf8)
     std::size_t index = 0;
     while (index < utf8.size()) {
         const char unit = utf8[index];
-        if (unit == CR || unit == LF) {
+        if (!needsShaping(unit)) {
+            const auto plainEnd = std::find_if(utf8.begin() + static_cast<std::ptrdiff_t>(index),
+                                               utf8.end(), needsShaping);
+            const auto end = static_cast<std::size_t>(plainEnd - utf8.begin());
+            line.append(utf8.substr(index, end - index));
+            index = end;
+        } else if (unit == CR || unit == LF) {
             lines.push_back(std::move(line));
             line.clear();
             index += (unit == CR && index + 1 < utf8.size() && utf8[index + 1] == LF) ? 2 : 1;
-        } else if (static_cast<unsigned char>(unit) < 0x80) {
-            line += unit;
-            ++index;
         } else {
             line += byteFromCodePoint(decodeAt(utf8, index));
         }
@@ -180,6 +194,11 @@ LineMemo::LineMemo(QWidget* parent) : QsciScintilla(parent)
     // The scroll range follows the longest line shown rather than a fixed guess.
     send(SCI_SETSCROLLWIDTH, 1);
     send(SCI_SETSCROLLWIDTHTRACKING, 1);
+
+    connect(this, &QsciScintilla::textChanged, this, [this] {
+        linesKnown_ = false;
+        knownLines_.clear();
+    });
 }
 
 long LineMemo::send(unsigned int message, unsigned long wParam, long lParam) const
@@ -245,9 +264,20 @@ void LineMemo::remove(int index)
 void LineMemo::clear()
 {
     replaceDocument({});
+    knownLines_.clear();
+    linesKnown_ = true;
 }
 
 std::vector<std::string> LineMemo::lines() const
+{
+    if (!linesKnown_) {
+        knownLines_ = decodeDocument();
+        linesKnown_ = true;
+    }
+    return knownLines_;
+}
+
+std::vector<std::string> LineMemo::decodeDocument() const
 {
     const long length = send(SCI_GETLENGTH);
     const auto* text = reinterpret_cast<const char*>(send(SCI_GETCHARACTERPOINTER));
@@ -257,17 +287,23 @@ std::vector<std::string> LineMemo::lines() const
 void LineMemo::setLines(std::vector<std::string> lines)
 {
     std::size_t size = 0;
-    for (const std::string& line : lines)
+    bool splits = false;
+    for (const std::string& line : lines) {
         size += line.size() + 2;
+        splits = splits || line.find("\r\n") != std::string::npos;
+    }
     std::string utf8;
     utf8.reserve(size + size / 8);
     for (const std::string& line : lines) {
         appendMemoText(utf8, line);
         utf8 += "\r\n";
     }
-    lines.clear();
-    lines.shrink_to_fit();
     replaceDocument(utf8);
+    // A line holding a CR LF pair became several; the document then tells the lines.
+    if (!splits) {
+        knownLines_ = std::move(lines);
+        linesKnown_ = true;
+    }
 }
 
 void LineMemo::replaceDocument(const std::string& utf8)

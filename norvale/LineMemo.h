@@ -31,9 +31,15 @@ protected:
 
 private:
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
+    std::vector<std::string> decodeDocument() const;
     // Replaces the whole document without keeping the old text for undo, which would
     // double the memory of a large list.
     void replaceDocument(const std::string& utf8);
+
+    // The lines as last set or read, so that a chain of bulk operations decodes the
+    // document once; any edit of the text drops them.
+    mutable std::vector<std::string> knownLines_;
+    mutable bool linesKnown_ = true;
 };
 
 // The document form of single-byte text and back, exposed for tests.

@@ -7,6 +7,7 @@
 #include "runtime/ByteFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -20,6 +21,40 @@ bool isVisible(unsigned char byte)
 bool isSeparator(char byte)
 {
     return byte == '/' || byte == '\\';
+}
+
+// The first eight bytes as one big-endian number, zero-padded: a smaller key means a
+// smaller line, so most comparisons of a large sort never touch the strings.
+std::uint64_t prefixKey(const std::string& line)
+{
+    std::uint64_t key = 0;
+    for (std::size_t index = 0; index < 8; ++index) {
+        key <<= 8;
+        if (index < line.size())
+            key |= static_cast<unsigned char>(line[index]);
+    }
+    return key;
+}
+
+void sortLines(std::vector<std::string>& lines)
+{
+    struct Entry {
+        std::uint64_t key;
+        std::uint32_t index;
+    };
+    std::vector<Entry> entries(lines.size());
+    for (std::size_t index = 0; index < lines.size(); ++index)
+        entries[index] = {prefixKey(lines[index]), static_cast<std::uint32_t>(index)};
+    std::sort(entries.begin(), entries.end(), [&lines](const Entry& left, const Entry& right) {
+        if (left.key != right.key)
+            return left.key < right.key;
+        return LineLess(lines[left.index], lines[right.index]);
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(lines.size());
+    for (const Entry& entry : entries)
+        sorted.push_back(std::move(lines[entry.index]));
+    lines = std::move(sorted);
 }
 
 } // namespace
@@ -104,7 +139,7 @@ void SortLines(LineList& List)
     std::vector<std::string> lines = List.lines();
     if (std::is_sorted(lines.begin(), lines.end(), LineLess))
         return;
-    std::sort(lines.begin(), lines.end(), LineLess);
+    sortLines(lines);
     List.setLines(std::move(lines));
 }
 
