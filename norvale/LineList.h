@@ -23,8 +23,13 @@ public:
     virtual void remove(int index) = 0;
     virtual void clear() = 0;
 
-    virtual std::vector<std::string> lines() const = 0;
+    std::vector<std::string> lines() const { return view(); }
     virtual void setLines(std::vector<std::string> lines) = 0;
+    // The lines without a copy; valid until the list changes.
+    virtual const std::vector<std::string>& view() const = 0;
+    // The lines for a caller that replaces them with setLines() right after: the list may
+    // hand over its own copy instead of making one.
+    virtual std::vector<std::string> takeLines() { return lines(); }
 };
 
 // Cuts a text at each CR LF pair; "a\r\n" gives "a" and an empty line.
@@ -43,8 +48,8 @@ public:
     void remove(int index) override;
     void clear() override { lines_.clear(); }
 
-    std::vector<std::string> lines() const override { return lines_; }
     void setLines(std::vector<std::string> lines) override;
+    const std::vector<std::string>& view() const override { return lines_; }
 
 private:
     bool holds(int index) const { return index >= 0 && index < count(); }

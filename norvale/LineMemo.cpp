@@ -268,13 +268,20 @@ void LineMemo::clear()
     linesKnown_ = true;
 }
 
-std::vector<std::string> LineMemo::lines() const
+const std::vector<std::string>& LineMemo::view() const
 {
     if (!linesKnown_) {
         knownLines_ = decodeDocument();
         linesKnown_ = true;
     }
     return knownLines_;
+}
+
+std::vector<std::string> LineMemo::takeLines()
+{
+    view();
+    linesKnown_ = false;
+    return std::move(knownLines_);
 }
 
 std::vector<std::string> LineMemo::decodeDocument() const

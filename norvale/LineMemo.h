@@ -23,8 +23,11 @@ public:
     void remove(int index) override;
     void clear() override;
 
-    std::vector<std::string> lines() const override;
+    // The list's lines, not the editor's line count of the same name.
+    using LineList::lines;
     void setLines(std::vector<std::string> lines) override;
+    const std::vector<std::string>& view() const override;
+    std::vector<std::string> takeLines() override;
 
 protected:
     bool focusNextPrevChild(bool next) override;

@@ -23,12 +23,12 @@ bool isSeparator(char byte)
     return byte == '/' || byte == '\\';
 }
 
-// The first eight bytes as one big-endian number, zero-padded: a smaller key means a
+// Eight bytes from `offset` as one big-endian number, zero-padded: a smaller key means a
 // smaller line, so most comparisons of a large sort never touch the strings.
-std::uint64_t prefixKey(const std::string& line)
+std::uint64_t prefixKey(const std::string& line, std::size_t offset)
 {
     std::uint64_t key = 0;
-    for (std::size_t index = 0; index < 8; ++index) {
+    for (std::size_t index = offset; index < offset + 8; ++index) {
         key <<= 8;
         if (index < line.size())
             key |= static_cast<unsigned char>(line[index]);
@@ -39,15 +39,19 @@ std::uint64_t prefixKey(const std::string& line)
 void sortLines(std::vector<std::string>& lines)
 {
     struct Entry {
-        std::uint64_t key;
+        std::uint64_t head;
+        std::uint64_t next;
         std::uint32_t index;
     };
     std::vector<Entry> entries(lines.size());
     for (std::size_t index = 0; index < lines.size(); ++index)
-        entries[index] = {prefixKey(lines[index]), static_cast<std::uint32_t>(index)};
+        entries[index] = {prefixKey(lines[index], 0), prefixKey(lines[index], 8),
+                          static_cast<std::uint32_t>(index)};
     std::sort(entries.begin(), entries.end(), [&lines](const Entry& left, const Entry& right) {
-        if (left.key != right.key)
-            return left.key < right.key;
+        if (left.head != right.head)
+            return left.head < right.head;
+        if (left.next != right.next)
+            return left.next < right.next;
         return LineLess(lines[left.index], lines[right.index]);
     });
     std::vector<std::string> sorted;
@@ -55,6 +59,40 @@ void sortLines(std::vector<std::string>& lines)
     for (const Entry& entry : entries)
         sorted.push_back(std::move(lines[entry.index]));
     lines = std::move(sorted);
+}
+
+// The import's reading loop: the lines ReadUrlLine would give until the end of the file,
+// cut, but read a block at a time, since a byte-at-a-time read dominates a large import.
+void readCutLines(runtime::ByteFile& file, std::vector<std::string>& lines)
+{
+    constexpr std::size_t BlockSize = 1 << 16;
+    std::vector<unsigned char> block(BlockSize);
+    std::string line;
+    bool lineStarted = false;
+    bool skipNext = false;
+    const auto endLine = [&] {
+        lines.push_back(CutAtSeparator(line, 1));
+        line.clear();
+        lineStarted = false;
+    };
+    for (std::size_t moved = file.read(block.data(), BlockSize); moved > 0;
+         moved = file.read(block.data(), BlockSize)) {
+        for (std::size_t index = 0; index < moved; ++index) {
+            const unsigned char byte = block[index];
+            if (skipNext) {
+                skipNext = false;
+            } else if (byte == '\r' || byte == '\n') {
+                endLine();
+                skipNext = byte == '\r';
+            } else {
+                lineStarted = true;
+                if (isVisible(byte))
+                    line += static_cast<char>(byte);
+            }
+        }
+    }
+    if (lineStarted)
+        endLine();
 }
 
 } // namespace
@@ -92,8 +130,7 @@ void ImportList(LineList& List, const std::string& FileName,
     List.clear();
     std::vector<std::string> lines;
     try {
-        while (!file.eof())
-            lines.push_back(CutAtSeparator(ReadUrlLine(file), 1));
+        readCutLines(file, lines);
     } catch (...) {
         List.setLines(std::move(lines));
         throw;
@@ -136,19 +173,20 @@ void SwapLines(LineList& List, int A, int B)
 
 void SortLines(LineList& List)
 {
-    std::vector<std::string> lines = List.lines();
-    if (std::is_sorted(lines.begin(), lines.end(), LineLess))
+    const std::vector<std::string>& current = List.view();
+    if (std::is_sorted(current.begin(), current.end(), LineLess))
         return;
+    std::vector<std::string> lines = List.takeLines();
     sortLines(lines);
     List.setLines(std::move(lines));
 }
 
 void UniqueLines(LineList& List)
 {
-    std::vector<std::string> lines = List.lines();
-    const auto end = std::unique(lines.begin(), lines.end());
-    if (end == lines.end())
+    const std::vector<std::string>& current = List.view();
+    if (std::adjacent_find(current.begin(), current.end()) == current.end())
         return;
-    lines.erase(end, lines.end());
+    std::vector<std::string> lines = List.takeLines();
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
     List.setLines(std::move(lines));
 }

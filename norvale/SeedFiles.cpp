@@ -116,7 +116,7 @@ void LoadSeedList(LineList& List)
     file.close();
 
     // Appending goes through one bulk write; a full record's CR LF splits it as add would.
-    std::vector<std::string> combined = List.lines();
+    std::vector<std::string> combined = List.takeLines();
     if (combined.empty()) {
         List.setLines(std::move(lines));
         return;
@@ -136,7 +136,7 @@ void SaveSeedList(const LineList& List)
     requireWritableIfPresent(listName);
     requireWritableIfPresent(indexName);
     try {
-        const std::vector<std::string> lines = List.lines();
+        const std::vector<std::string>& lines = List.view();
         writeRecords(lines, listAside);
         writeIndex(lines.size(), indexAside);
         runtime::replaceFile(listAside, listName);

@@ -66,8 +66,12 @@ void writeImportFile(const std::string& name, int lineCount)
         line += pick(prefixes) + pick(words) + pick(words) + std::to_string(random() % 5000) +
                 pick(domains);
         const int depth = static_cast<int>(random() % 4);
-        for (int level = 0; level < depth; ++level)
-            line += "/" + pick(segments) + (level == 0 ? std::to_string(random() % 100) : "");
+        for (int level = 0; level < depth; ++level) {
+            line += '/';
+            line += pick(segments);
+            if (level == 0)
+                line += std::to_string(random() % 100);
+        }
         if (random() % 50 == 0)
             line = std::string("  ") + line + "\t";
         lines.push_back(std::move(line));

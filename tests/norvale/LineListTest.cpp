@@ -112,6 +112,15 @@ TEST_F(LineMemoTest, FinalLineBreakIsNotALine)
     }
 }
 
+TEST_F(LineMemoTest, TakingTheLinesLeavesTheTextAndEditsDropTheKnownLines)
+{
+    memo.setLines({"a", "b"});
+    EXPECT_EQ(memo.takeLines(), (Lines{"a", "b"}));
+    EXPECT_EQ(memo.lines(), (Lines{"a", "b"}));
+    memo.setText(QStringLiteral("c\r\n"));
+    EXPECT_EQ(memo.lines(), Lines{"c"});
+}
+
 TEST_F(LineMemoTest, AddAfterAnUnfinishedLineStartsANewOne)
 {
     memo.setText(QStringLiteral("typed"));
