@@ -62,7 +62,7 @@ void TForm1::createControls()
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(QStringLiteral(":/norvale/icon.png")));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    runtime::useWindowFont(this);
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
@@ -96,15 +96,12 @@ void TForm1::createControls()
 
 void TForm1::connectControls()
 {
-    const auto guarded = [this](void (TForm1::*handler)()) {
-        return [this, handler] { runtime::guard([this, handler] { (this->*handler)(); }); };
-    };
-    connect(Timer1, &QTimer::timeout, this, guarded(&TForm1::Timer1Timer));
-    connect(Button1, &QPushButton::clicked, this, guarded(&TForm1::Button1Click));
-    connect(Button2, &QPushButton::clicked, this, guarded(&TForm1::Button2Click));
-    connect(Button3, &QPushButton::clicked, this, guarded(&TForm1::Button3Click));
-    connect(Button4, &QPushButton::clicked, this, guarded(&TForm1::Button4Click));
-    connect(Button5, &QPushButton::clicked, this, guarded(&TForm1::Button5Click));
+    connect(Timer1, &QTimer::timeout, this, runtime::guarded(this, &TForm1::Timer1Timer));
+    connect(Button1, &QPushButton::clicked, this, runtime::guarded(this, &TForm1::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, runtime::guarded(this, &TForm1::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, runtime::guarded(this, &TForm1::Button3Click));
+    connect(Button4, &QPushButton::clicked, this, runtime::guarded(this, &TForm1::Button4Click));
+    connect(Button5, &QPushButton::clicked, this, runtime::guarded(this, &TForm1::Button5Click));
 }
 
 void TForm1::placeControls()

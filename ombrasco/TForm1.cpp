@@ -2,6 +2,7 @@
 
 #include "ZebrikArchiveLibrary.h"
 #include "runtime/AnsiText.h"
+#include "runtime/Application.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/IntegerText.h"
 #include "runtime/Paths.h"
@@ -75,13 +76,7 @@ TForm1::~TForm1()
 
 void TForm1::createControls()
 {
-    // The family is rarely installed here; a narrow face keeps the labels within the
-    // widths they were laid out for instead of running under the controls beside them.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Microsoft Sans Serif"),
-                                QStringLiteral("DejaVu Sans Condensed"),
-                                QStringLiteral("Liberation Sans Narrow")});
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    runtime::useWindowFont(this);
     QFont bold = font();
     bold.setBold(true);
 
@@ -98,15 +93,9 @@ void TForm1::createControls()
 
 void TForm1::connectControls()
 {
-    connectClick(Button1, &TForm1::Button1Click);
-    connectClick(Button2, &TForm1::Button2Click);
-    connectClick(Button3, &TForm1::Button3Click);
-}
-
-void TForm1::connectClick(QPushButton* button, void (TForm1::*handler)())
-{
-    connect(button, &QPushButton::clicked, this,
-            [this, handler] { runtime::guard([this, handler] { (this->*handler)(); }); });
+    connect(Button1, &QPushButton::clicked, this, runtime::guarded(this, &TForm1::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, runtime::guarded(this, &TForm1::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, runtime::guarded(this, &TForm1::Button3Click));
 }
 
 void TForm1::placeControls()

@@ -41,7 +41,6 @@ public:
 private:
     void createControls();
     void connectControls();
-    void connectClick(QPushButton* button, void (TForm1::*handler)());
     void placeControls();
 
     void PrintHeader();

@@ -23,4 +23,8 @@ void terminateApplication();
 // Minimising a window that is already minimised does nothing.
 void minimizeApplication(QWidget* mainWindow);
 
+// Gives a window the tools' font, "MS Sans Serif" 8 points. Where that family is missing,
+// a narrow face stands in, so texts keep within the widths they were laid out for.
+void useWindowFont(QWidget* window);
+
 } // namespace runtime

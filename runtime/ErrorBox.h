@@ -29,4 +29,11 @@ void setErrorSink(ErrorSink sink);
 // goes on. Qt never sees an exception leave a slot.
 void guard(const std::function<void()>& handler);
 
+// A slot that runs a window's handler through guard().
+template <typename Window>
+auto guarded(Window* window, void (Window::*handler)())
+{
+    return [window, handler] { guard([window, handler] { (window->*handler)(); }); };
+}
+
 } // namespace runtime

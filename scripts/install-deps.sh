@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libqscintilla2-qt6-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth x11-apps imagemagick strace procps python3 fonts-dejavu-core
+    xvfb xauth x11-apps imagemagick strace procps python3 fonts-dejavu-core fonts-dejavu-extra
 )
 
 missing=()

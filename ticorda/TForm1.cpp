@@ -16,12 +16,6 @@ constexpr int LaunchInterval = 60000;
 constexpr int StartsPerCycle = 5;
 constexpr int CycleLength = 20;
 
-// Qt must never see an error leave a handler.
-auto guarded(TForm1* form, void (TForm1::*handler)())
-{
-    return [form, handler] { runtime::guard([form, handler] { (form->*handler)(); }); };
-}
-
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
@@ -33,10 +27,10 @@ TForm1::TForm1(QWidget* parent)
     LaunchTimer = new QTimer(this);
     LaunchTimer->setInterval(LaunchInterval);
 
-    connect(Button1, &QPushButton::clicked, this, guarded(this, &TForm1::Button1Click));
-    connect(LaunchTimer, &QTimer::timeout, this, guarded(this, &TForm1::LaunchTimerTimer));
+    connect(Button1, &QPushButton::clicked, this, runtime::guarded(this, &TForm1::Button1Click));
+    connect(LaunchTimer, &QTimer::timeout, this, runtime::guarded(this, &TForm1::LaunchTimerTimer));
 
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    runtime::useWindowFont(this);
     setGeometry(239, 294, 275, 106);
     setFixedSize(275, 106);
     Button1->setGeometry(104, 80, 75, 17);
