@@ -1,6 +1,6 @@
 #include "ZebrikArchiveLibrary.h"
 #include "runtime/ByteFile.h"
-#include "tests/runtime/FileTesting.h"
+#include "FileTesting.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 
 // Builders for archive bytes, written field by field at the layout's offsets, independently
-// of the reader, and a temporary folder that plays the program folder.
+// of the reader.
 
 struct HeaderFields {
     std::string TableID{};
@@ -98,20 +98,3 @@ inline std::string archiveBytes(std::int32_t cardinality, int records)
     return bytes;
 }
 
-void writeFile(const std::filesystem::path& path, const std::string& bytes);
-void makeReadOnly(const std::filesystem::path& path);
-std::string readFile(const std::filesystem::path& path);
-
-// A fresh folder under the system's temporary folder, removed with its contents.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};

@@ -1,5 +1,6 @@
 #include "HashArchive.h"
 #include "ArchiveFiles.h"
+#include "FileTesting.h"
 
 #include "runtime/Errors.h"
 
@@ -14,16 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int ioCode(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const runtime::IoError& error) {
-        return error.code();
-    }
-    return 0;
-}
-
 template <std::size_t N>
 std::array<unsigned char, N> image(const std::string& bytes)
 {
@@ -36,7 +27,7 @@ class ArchiveFile : public ::testing::Test {
 protected:
     fs::path write(const std::string& bytes)
     {
-        const fs::path path = folder.path() / "test.hash";
+        const fs::path path = folder.root() / "test.hash";
         writeFile(path, bytes);
         return path;
     }
@@ -47,7 +38,7 @@ protected:
         archive.LoadHeader();
     }
 
-    TemporaryFolder folder;
+    TestFolder folder;
     HashArchive archive;
 };
 
@@ -167,10 +158,10 @@ TEST(FileRecords, CountsWholeRecordsRoundedTowardZero)
         {531, 0}, {532, 0},           {799, 0},
         {800, 1}, {532 + 268 * 3, 3}, {532 + 268 * 3 + 267, 3},
     };
-    TemporaryFolder folder;
+    TestFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
-        const fs::path path = folder.path() / "sized.hash";
+        const fs::path path = folder.root() / "sized.hash";
         writeFile(path, std::string(c.size, '\x55'));
         HashArchive archive;
         archive.open(path.string());
@@ -205,7 +196,7 @@ TEST_F(ArchiveFile, NegativePositionFailsAtTheMoveAndKeepsTheRecord)
     // Position -1 would land inside the header; it fails like every other negative one.
     for (const std::int32_t negative : {-1, -2, -2147483647 - 1}) {
         SCOPED_TRACE(negative);
-        EXPECT_EQ(ioCode([&] { archive.LoadRecord(negative); }), runtime::IoCode::NegativeSeek);
+        EXPECT_EQ(raisedCode([&] { archive.LoadRecord(negative); }), runtime::IoCode::NegativeSeek);
         EXPECT_EQ(archive.record().UrlID(), 101);
     }
 }
@@ -271,21 +262,21 @@ TEST_F(ArchiveFile, RecordsChangedByAnotherProgramAreReadAfresh)
 TEST(HashArchiveNotOpen, EveryFileStepFailsWith103)
 {
     HashArchive archive;
-    EXPECT_EQ(ioCode([&] { archive.LoadRecord(0); }), runtime::IoCode::FileNotOpen);
-    EXPECT_EQ(ioCode([&] { archive.LoadRecord(-1); }), runtime::IoCode::FileNotOpen);
-    EXPECT_EQ(ioCode([&] { archive.close(); }), runtime::IoCode::FileNotOpen);
+    EXPECT_EQ(raisedCode([&] { archive.LoadRecord(0); }), runtime::IoCode::FileNotOpen);
+    EXPECT_EQ(raisedCode([&] { archive.LoadRecord(-1); }), runtime::IoCode::FileNotOpen);
+    EXPECT_EQ(raisedCode([&] { archive.close(); }), runtime::IoCode::FileNotOpen);
 }
 
 TEST(HashArchiveOpen, RefusesReadOnlyAndMissingArchives)
 {
-    TemporaryFolder folder;
-    const fs::path readOnly = folder.path() / "readonly.hash";
+    TestFolder folder;
+    const fs::path readOnly = folder.root() / "readonly.hash";
     writeFile(readOnly, archiveBytes(0, 1));
     makeReadOnly(readOnly);
 
     HashArchive archive;
-    EXPECT_EQ(ioCode([&] { archive.open(readOnly.string()); }), runtime::IoCode::AccessDenied);
-    EXPECT_EQ(ioCode([&] { archive.open((folder.path() / "missing.hash").string()); }),
+    EXPECT_EQ(raisedCode([&] { archive.open(readOnly.string()); }), runtime::IoCode::AccessDenied);
+    EXPECT_EQ(raisedCode([&] { archive.open((folder.root() / "missing.hash").string()); }),
               runtime::IoCode::FileNotFound);
 }
 
@@ -319,8 +310,8 @@ TEST_F(ArchiveFile, HugeArchiveReadsRecordsBeyondTwoGigabytes)
 // The sample writer and the reader agree on the layout.
 TEST(SampleArchiveScript, WritesWhatTheReaderReads)
 {
-    TemporaryFolder folder;
-    const fs::path path = folder.path() / "sample.hash";
+    TestFolder folder;
+    const fs::path path = folder.root() / "sample.hash";
     const std::string command = "python3 '" ZEBRIK_SOURCE_DIR "/scripts/make-sample-archive.py' '" +
                                 path.string() + "' --records 5 --table-id 'Crawl 2007'";
     if (std::system("python3 -c '' 2>/dev/null") != 0)

@@ -1,5 +1,6 @@
 #include "TForm1.h"
 #include "ArchiveFiles.h"
+#include "FileTesting.h"
 
 #include "runtime/AnsiText.h"
 #include "runtime/ErrorBox.h"
@@ -23,25 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Texts = std::vector<std::string>;
-
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        application_ = std::make_unique<QApplication>(argc_, argv_);
-    }
-    void TearDown() override { application_.reset(); }
-
-private:
-    int argc_ = 1;
-    char name_[9] = "Ombrasco";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> application_;
-};
-
-[[maybe_unused]] auto* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 Texts lines(const QPlainTextEdit* box)
 {
@@ -76,7 +58,7 @@ const Texts ZeroRecordLines = {
 // The program folder is a temporary folder; error boxes are recorded instead of shown.
 class BrowserWindow : public ::testing::Test {
 public:
-    fs::path dataFiles() const { return folder.path() / "DataFiles"; }
+    fs::path dataFiles() const { return folder.root() / "DataFiles"; }
     fs::path settings() const { return dataFiles() / "hash_filename.txt"; }
 
     void writeArchive(const std::string& bytes, const std::string& name = "test.hash")
@@ -88,7 +70,7 @@ public:
 protected:
     void SetUp() override
     {
-        runtime::overrideExecutablePath((folder.path() / "Ombrasco").string());
+        runtime::overrideExecutablePath((folder.root() / "Ombrasco").string());
         runtime::setErrorSink([this](const std::string& text) { boxes.push_back(text); });
         fs::create_directory(dataFiles());
     }
@@ -125,7 +107,7 @@ protected:
 
     Texts shown() const { return lines(form->Records); }
 
-    TemporaryFolder folder;
+    TestFolder folder;
     Texts boxes;
     std::unique_ptr<TForm1> form;
 };

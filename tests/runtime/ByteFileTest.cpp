@@ -1,5 +1,5 @@
 #include "runtime/ByteFile.h"
-#include "tests/runtime/FileTesting.h"
+#include "FileTesting.h"
 
 #include <gtest/gtest.h>
 

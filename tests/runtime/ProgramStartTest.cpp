@@ -1,8 +1,7 @@
 #include "runtime/ErrorBox.h"
 #include "runtime/ProgramStart.h"
-#include "tests/runtime/FileTesting.h"
+#include "FileTesting.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -20,13 +19,6 @@ using namespace std::string_literals;
 
 class StartProgramHidden : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "runtime_qt_tests";
-        static char* argv[] = {name, nullptr};
-        static QCoreApplication application(argc, argv);
-    }
     void SetUp() override
     {
         runtime::setErrorSink([this](const std::string& text) { shown.push_back(text); });

@@ -18,7 +18,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,23 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Qt's own objects must go before the process ends, so the application lives exactly
-// as long as the tests.
-class QtApplication : public testing::Environment {
-public:
-    void SetUp() override { application = std::make_unique<QApplication>(argc, argv); }
-    void TearDown() override { application.reset(); }
-
-private:
-    int argc = 1;
-    char name[13] = "ticorda_test";
-    char* argv[2] = {name, nullptr};
-    std::unique_ptr<QApplication> application;
-};
-
-const testing::Environment* const qtApplication =
-    testing::AddGlobalTestEnvironment(new QtApplication);
 
 // One line of the stand-in crawler's log.
 struct CrawlerStart {

@@ -13,6 +13,28 @@
 #include <stdexcept>
 #include <string>
 
+inline void writeFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+inline std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Write permission for nobody: what the tools treat as a read-only file, also for root.
+inline void makeReadOnly(const std::filesystem::path& path)
+{
+    using std::filesystem::perms;
+    std::filesystem::permissions(path, perms::owner_write | perms::group_write | perms::others_write,
+                                 std::filesystem::perm_options::remove);
+}
+
 class TestFolder {
 public:
     TestFolder()
@@ -36,16 +58,14 @@ public:
     std::string write(const std::string& relative, const std::string& bytes) const
     {
         const std::string name = path(relative);
-        std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+        writeFile(name, bytes);
         return name;
     }
 
     std::string writeReadOnly(const std::string& relative, const std::string& bytes) const
     {
         const std::string name = write(relative, bytes);
-        std::filesystem::permissions(name, std::filesystem::perms::owner_read |
-                                               std::filesystem::perms::group_read |
-                                               std::filesystem::perms::others_read);
+        makeReadOnly(name);
         return name;
     }
 
@@ -56,11 +76,7 @@ public:
         return name;
     }
 
-    static std::string read(const std::string& name)
-    {
-        std::ifstream in(name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    static std::string read(const std::string& name) { return readFile(name); }
 
 private:
     std::filesystem::path root_;

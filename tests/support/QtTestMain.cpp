@@ -1,0 +1,12 @@
+// The main of every test program that drives windows: one application for the whole run,
+// destroyed after the tests and before the process ends.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    QApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
