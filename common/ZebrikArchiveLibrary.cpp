@@ -4,6 +4,8 @@
 #include "runtime/ByteFile.h"
 #include "runtime/Errors.h"
 
+#include <algorithm>
+
 namespace ZebrikArchiveLibrary {
 namespace {
 
@@ -37,18 +39,29 @@ std::string ReadLine(runtime::ByteFile& File)
 
 std::string ReadFilteredLine(runtime::ByteFile& File, BytePredicate keep)
 {
+    // Scans what the file has read ahead instead of reading a byte at a time; the result
+    // is that of reading byte by byte up to and including the line end.
     std::string line;
-    unsigned char byte = 0;
-    bool haveByte = false;
-    while (!File.eof() && !(haveByte && isLineEnd(byte))) {
-        File.read(&byte, 1);
-        haveByte = true;
-        if (!isLineEnd(byte) && keep(byte))
-            line += static_cast<char>(byte);
-    }
-    if (haveByte && byte == CR && !File.eof()) {
-        unsigned char discarded = 0;
-        File.read(&discarded, 1);
+    for (auto bytes = File.buffered(); !bytes.empty(); bytes = File.buffered()) {
+        const auto end = std::find_if(bytes.begin(), bytes.end(), isLineEnd);
+        auto run = bytes.begin();
+        for (auto byte = bytes.begin(); byte != end; ++byte) {
+            if (!keep(*byte)) {
+                line.append(run, byte);
+                run = byte + 1;
+            }
+        }
+        line.append(run, end);
+        if (end == bytes.end()) {
+            File.skip(bytes.size());
+            continue;
+        }
+        const unsigned char lineEnd = *end;
+        File.skip(static_cast<std::size_t>(end - bytes.begin()) + 1);
+        // After a CR the next byte goes, whatever it is, unless the file has ended.
+        if (lineEnd == CR && !File.buffered().empty())
+            File.skip(1);
+        break;
     }
     return line;
 }

@@ -160,6 +160,24 @@ bool ByteFile::eof()
     return fillBuffer() == 0;
 }
 
+std::span<const unsigned char> ByteFile::buffered()
+{
+    requireOpen();
+    std::int64_t offsetInBuffer = position_ - bufferOffset_;
+    if (offsetInBuffer < 0 || offsetInBuffer >= static_cast<std::int64_t>(bufferLength_)) {
+        fillBuffer();
+        offsetInBuffer = 0;
+    }
+    return std::span<const unsigned char>(buffer_.data() + offsetInBuffer,
+                                          bufferLength_ - static_cast<std::size_t>(offsetInBuffer));
+}
+
+void ByteFile::skip(std::size_t count)
+{
+    requireOpen();
+    position_ += static_cast<std::int64_t>(count);
+}
+
 void ByteFile::sync()
 {
     requireOpen();

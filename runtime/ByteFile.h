@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ public:
     std::int64_t position() const;
     std::int64_t size() const;
     bool eof();
+    // The bytes from the current position that are already read ahead, reading more when
+    // none are; empty only at the end of the file. Valid until the next call on the file.
+    // Lets a caller scan a block instead of reading a byte at a time.
+    std::span<const unsigned char> buffered();
+    // Moves the position past `count` bytes, at most the size of the last buffered().
+    void skip(std::size_t count);
     // Waits until what was written is on the disk.
     void sync();
 

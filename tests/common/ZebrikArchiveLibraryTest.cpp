@@ -101,6 +101,9 @@ const LongLineCase longLineCases[] = {
     {"LoneCrOnTheBufferEdge", 65'535, "\r", "ext"},
     {"LfAfterAFullBuffer", 65'536, "\n", "next"},
     {"LongerThanThreeBuffers", 200'000, "\r\n", "next"},
+    {"CrLfEndsTheBuffer", 65'534, "\r\n", "next"},
+    {"LfFirstInTheNextBuffer", 65'536, "\n", "next"},
+    {"CrFirstInTheNextBufferEatsTheByteAfter", 65'536, "\r", "ext"},
 };
 
 class ReadLongLines : public testing::TestWithParam<LongLineCase> {};
@@ -119,6 +122,37 @@ TEST_P(ReadLongLines, KeepsTheLineWhole)
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ReadLongLines, testing::ValuesIn(longLineCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A lone CR that is the last byte of the file, on a buffer edge or not, ends the line and
+// finds nothing to discard.
+TEST(ReadLine, LoneCrAsTheLastByteOnTheBufferEdge)
+{
+    for (const std::size_t length : {std::size_t{65'535}, std::size_t{65'536}, std::size_t{3}}) {
+        TestFolder folder;
+        runtime::ByteFile file;
+        file.openExisting(folder.write("lines", std::string(length, 'x') + "\r"));
+        EXPECT_EQ(ReadLine(file).size(), length);
+        EXPECT_TRUE(file.eof()) << length;
+        EXPECT_EQ(file.position(), static_cast<std::int64_t>(length + 1)) << length;
+    }
+}
+
+// Reading a line leaves the file just past what the byte loop would have read, so plain
+// reads go on from there.
+TEST(ReadLine, LeavesThePositionAfterTheLineEnd)
+{
+    TestFolder folder;
+    runtime::ByteFile file;
+    file.openExisting(folder.write("lines", "ab\r\ncd\ref\ngh"));
+    const struct {
+        const char* line;
+        std::int64_t position;
+    } rows[] = {{"ab", 4}, {"cd", 8}, {"f", 10}, {"gh", 12}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(ReadLine(file), row.line);
+        EXPECT_EQ(file.position(), row.position) << row.line;
+    }
+}
 
 // A line end ends the line even when the filter refuses its byte.
 TEST(ReadFilteredLine, DropsRefusedBytesButStillEndsLines)

@@ -182,6 +182,8 @@ const ClosedOperation closedOperations[] = {
     {"Size", [](ByteFile& f) { f.size(); }},
     {"Eof", [](ByteFile& f) { f.eof(); }},
     {"Sync", [](ByteFile& f) { f.sync(); }},
+    {"Buffered", [](ByteFile& f) { f.buffered(); }},
+    {"Skip", [](ByteFile& f) { f.skip(0); }},
     {"Close", [](ByteFile& f) { f.close(); }},
 };
 
@@ -254,6 +256,57 @@ TEST(ByteFileRead, BlocksOfMixedSizesGiveTheBytesInOrder)
     EXPECT_EQ(seen.size(), content.size());
     EXPECT_TRUE(seen == content);
     EXPECT_TRUE(file.eof());
+}
+
+// Scanning the read-ahead bytes in steps of every size, across buffer edges and mixed
+// with plain reads and moves, gives the same bytes as reading them.
+TEST(ByteFileBuffered, ScanningTheReadAheadBytesFollowsThePosition)
+{
+    std::string content(200'000, '\0');
+    for (std::size_t index = 0; index < content.size(); ++index)
+        content[index] = static_cast<char>((index * 13 + index / 509) & 0xFF);
+    TestFolder folder;
+    ByteFile file;
+    file.openExisting(folder.write("big", content));
+
+    std::string seen;
+    for (const std::size_t step : {1, 65'535, 1, 2, 70'000, 100'000}) {
+        std::size_t left = step;
+        while (left > 0) {
+            const auto bytes = file.buffered();
+            if (bytes.empty())
+                break;
+            const std::size_t take = std::min(left, bytes.size());
+            seen.append(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
+            file.skip(take);
+            left -= take;
+        }
+        seen += readAll(file, 3);
+    }
+    EXPECT_EQ(seen.size(), content.size());
+    EXPECT_TRUE(seen == content);
+    EXPECT_EQ(file.position(), static_cast<std::int64_t>(content.size()));
+    EXPECT_TRUE(file.buffered().empty());
+    EXPECT_TRUE(file.eof());
+
+    file.seek(65'530);
+    const auto afterSeek = file.buffered();
+    ASSERT_FALSE(afterSeek.empty());
+    EXPECT_EQ(static_cast<char>(afterSeek.front()), content[65'530]);
+}
+
+// A write drops what was read ahead, so a scan sees the new bytes.
+TEST(ByteFileBuffered, SeesItsOwnWrites)
+{
+    TestFolder folder;
+    ByteFile file;
+    file.openExisting(folder.write("file", "abcdef"));
+    EXPECT_EQ(file.buffered().size(), 6u);
+    file.skip(2);
+    file.write("XY", 2);
+    file.seek(0);
+    const auto bytes = file.buffered();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abXYef");
 }
 
 TEST(ByteFileSeek, MovesTheReadPositionAnywhere)
