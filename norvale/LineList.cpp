@@ -1,5 +1,7 @@
 #include "LineList.h"
 
+#include <algorithm>
+
 std::vector<std::string> splitAtLineBreaks(std::string_view text)
 {
     std::vector<std::string> pieces;
@@ -43,12 +45,45 @@ void VectorLineList::remove(int index)
 
 void VectorLineList::setLines(std::vector<std::string> lines)
 {
-    lines_.clear();
-    lines_.reserve(lines.size());
-    for (std::string& line : lines) {
-        if (line.find("\r\n") == std::string::npos)
-            lines_.push_back(std::move(line));
-        else
-            add(line);
+    lines_ = std::move(lines);
+    splitLinesAtLineBreaks(lines_);
+}
+
+void VectorLineList::changeLines(const LinesChange& change)
+{
+    // Whatever part of the change happened stays, as it would with single edits.
+    try {
+        change(lines_);
+    } catch (...) {
+        splitLinesAtLineBreaks(lines_);
+        throw;
     }
+    splitLinesAtLineBreaks(lines_);
+}
+
+void LineList::changeLines(const LinesChange& change)
+{
+    std::vector<std::string> lines = takeLines();
+    change(lines);
+    setLines(std::move(lines));
+}
+
+void splitLinesAtLineBreaks(std::vector<std::string>& lines)
+{
+    const auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("\r\n") != std::string::npos;
+    });
+    if (first == lines.end())
+        return;
+    std::vector<std::string> split(std::make_move_iterator(lines.begin()),
+                                   std::make_move_iterator(first));
+    for (auto line = first; line != lines.end(); ++line) {
+        if (line->find("\r\n") == std::string::npos) {
+            split.push_back(std::move(*line));
+            continue;
+        }
+        for (std::string& piece : splitAtLineBreaks(*line))
+            split.push_back(std::move(piece));
+    }
+    lines = std::move(split);
 }

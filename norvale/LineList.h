@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,14 @@ public:
     // The lines for a caller that replaces them with setLines() right after: the list may
     // hand over its own copy instead of making one.
     virtual std::vector<std::string> takeLines() { return lines(); }
+    // Runs `change` on the lines in place and keeps the result as setLines() would, so a
+    // whole-list rewrite costs neither a copy nor a round trip to the box.
+    using LinesChange = std::function<void(std::vector<std::string>&)>;
+    virtual void changeLines(const LinesChange& change);
 };
+
+// Splits in place every line that holds a CR LF pair, as the list would on entry.
+void splitLinesAtLineBreaks(std::vector<std::string>& lines);
 
 // Cuts a text at each CR LF pair; "a\r\n" gives "a" and an empty line.
 std::vector<std::string> splitAtLineBreaks(std::string_view text);
@@ -50,6 +58,7 @@ public:
 
     void setLines(std::vector<std::string> lines) override;
     const std::vector<std::string>& view() const override { return lines_; }
+    void changeLines(const LinesChange& change) override;
 
 private:
     bool holds(int index) const { return index >= 0 && index < count(); }

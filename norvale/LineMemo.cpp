@@ -2,6 +2,9 @@
 
 #include "runtime/AnsiText.h"
 
+#include <QEvent>
+#include <QTimer>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -196,9 +199,16 @@ LineMemo::LineMemo(QWidget* parent) : QsciScintilla(parent)
     send(SCI_SETSCROLLWIDTHTRACKING, 1);
 
     connect(this, &QsciScintilla::textChanged, this, [this] {
+        if (replacing_)
+            return;
         linesKnown_ = false;
         knownLines_.clear();
     });
+
+    updateTimer_ = new QTimer(this);
+    updateTimer_->setSingleShot(true);
+    updateTimer_->setInterval(0);
+    connect(updateTimer_, &QTimer::timeout, this, &LineMemo::updateDocument);
 }
 
 long LineMemo::send(unsigned int message, unsigned long wParam, long lParam) const
@@ -208,6 +218,8 @@ long LineMemo::send(unsigned int message, unsigned long wParam, long lParam) con
 
 int LineMemo::count() const
 {
+    if (linesKnown_)
+        return static_cast<int>(knownLines_.size());
     const long lines = send(SCI_GETLINECOUNT);
     if (lines > 0 && send(SCI_LINELENGTH, static_cast<unsigned long>(lines - 1)) == 0)
         return static_cast<int>(lines - 1);
@@ -218,6 +230,8 @@ std::string LineMemo::get(int index) const
 {
     if (index < 0 || index >= count())
         return {};
+    if (linesKnown_)
+        return knownLines_[static_cast<std::size_t>(index)];
     const long start = send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(index));
     const long end = send(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(index));
     const auto* text = reinterpret_cast<const char*>(
@@ -229,6 +243,7 @@ void LineMemo::put(int index, std::string_view text)
 {
     if (index < 0 || index >= count())
         return;
+    updateDocument();
     const std::string utf8 = memoTextFromBytes(text);
     send(SCI_SETTARGETRANGE, static_cast<unsigned long>(
                                  send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(index))),
@@ -238,6 +253,7 @@ void LineMemo::put(int index, std::string_view text)
 
 void LineMemo::add(std::string_view text)
 {
+    updateDocument();
     std::string utf8;
     const long length = send(SCI_GETLENGTH);
     if (length > 0) {
@@ -254,6 +270,7 @@ void LineMemo::remove(int index)
 {
     if (index < 0 || index >= count())
         return;
+    updateDocument();
     const long start = send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(index));
     const long end = index + 1 < send(SCI_GETLINECOUNT)
                          ? send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(index + 1))
@@ -263,6 +280,7 @@ void LineMemo::remove(int index)
 
 void LineMemo::clear()
 {
+    documentPending_ = false;
     replaceDocument({});
     knownLines_.clear();
     linesKnown_ = true;
@@ -279,9 +297,24 @@ const std::vector<std::string>& LineMemo::view() const
 
 std::vector<std::string> LineMemo::takeLines()
 {
+    // The document must hold the list once the lines are handed away.
+    updateDocument();
     view();
     linesKnown_ = false;
     return std::move(knownLines_);
+}
+
+void LineMemo::changeLines(const LinesChange& change)
+{
+    view();
+    setPending();
+    try {
+        change(knownLines_);
+    } catch (...) {
+        splitLinesAtLineBreaks(knownLines_);
+        throw;
+    }
+    splitLinesAtLineBreaks(knownLines_);
 }
 
 std::vector<std::string> LineMemo::decodeDocument() const
@@ -293,24 +326,41 @@ std::vector<std::string> LineMemo::decodeDocument() const
 
 void LineMemo::setLines(std::vector<std::string> lines)
 {
+    splitLinesAtLineBreaks(lines);
+    knownLines_ = std::move(lines);
+    linesKnown_ = true;
+    setPending();
+}
+
+void LineMemo::setPending()
+{
+    documentPending_ = true;
+    updateTimer_->start();
+}
+
+void LineMemo::updateDocument()
+{
+    if (!documentPending_)
+        return;
     std::size_t size = 0;
-    bool splits = false;
-    for (const std::string& line : lines) {
+    for (const std::string& line : knownLines_)
         size += line.size() + 2;
-        splits = splits || line.find("\r\n") != std::string::npos;
-    }
     std::string utf8;
     utf8.reserve(size + size / 8);
-    for (const std::string& line : lines) {
+    for (const std::string& line : knownLines_) {
         appendMemoText(utf8, line);
         utf8 += "\r\n";
     }
-    replaceDocument(utf8);
-    // A line holding a CR LF pair became several; the document then tells the lines.
-    if (!splits) {
-        knownLines_ = std::move(lines);
-        linesKnown_ = true;
+    replacing_ = true;
+    try {
+        replaceDocument(utf8);
+    } catch (...) {
+        replacing_ = false;
+        throw;
     }
+    replacing_ = false;
+    documentPending_ = false;
+    updateTimer_->stop();
 }
 
 void LineMemo::replaceDocument(const std::string& utf8)
@@ -323,6 +373,56 @@ void LineMemo::replaceDocument(const std::string& utf8)
     }
     send(SCI_EMPTYUNDOBUFFER);
     send(SCI_SETUNDOCOLLECTION, 1);
+}
+
+void LineMemo::setText(const QString& text)
+{
+    documentPending_ = false;
+    updateTimer_->stop();
+    QsciScintilla::setText(text);
+}
+
+QString LineMemo::text() const
+{
+    const_cast<LineMemo*>(this)->updateDocument();
+    return QsciScintilla::text();
+}
+
+QString LineMemo::text(int line) const
+{
+    const_cast<LineMemo*>(this)->updateDocument();
+    return QsciScintilla::text(line);
+}
+
+namespace {
+
+// Events that come while the box goes away, when the document is no longer looked at.
+bool needsNoDocument(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Hide:
+    case QEvent::HideToParent:
+    case QEvent::DeferredDelete:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool LineMemo::event(QEvent* event)
+{
+    if (!needsNoDocument(event))
+        updateDocument();
+    return QsciScintilla::event(event);
+}
+
+bool LineMemo::viewportEvent(QEvent* event)
+{
+    if (!needsNoDocument(event))
+        updateDocument();
+    return QsciScintilla::viewportEvent(event);
 }
 
 bool LineMemo::focusNextPrevChild(bool next)

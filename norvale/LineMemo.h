@@ -4,6 +4,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+class QTimer;
+
 // The seed-list window's text box, which is the list itself. It shows single-byte text:
 // each byte appears as its Windows-1252 character, lines are separated by CR LF, and a
 // lone CR or LF inside a line appears as the symbol ␍ or ␊ so that it stays in its line
@@ -12,6 +14,10 @@
 //
 // The document is kept in UTF-8 with CR LF line ends; the box has no margins, only a
 // horizontal scroll bar, and Tab moves the focus instead of inserting a tab.
+//
+// Filling the document dominates a bulk operation, so lines set in bulk are kept as the
+// list and reach the document once, when it is first needed: before any event reaches the
+// box, before an edit, or when control returns to the event loop.
 class LineMemo : public QsciScintilla, public LineList {
 public:
     explicit LineMemo(QWidget* parent = nullptr);
@@ -28,8 +34,20 @@ public:
     void setLines(std::vector<std::string> lines) override;
     const std::vector<std::string>& view() const override;
     std::vector<std::string> takeLines() override;
+    void changeLines(const LinesChange& change) override;
+
+    // Puts lines set in bulk into the document now.
+    void updateDocument();
+    bool documentPending() const { return documentPending_; }
+
+    // The editor's calls that read or replace the whole text, kept in step with the list.
+    void setText(const QString& text) override;
+    QString text() const;
+    QString text(int line) const;
 
 protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -38,11 +56,16 @@ private:
     // Replaces the whole document without keeping the old text for undo, which would
     // double the memory of a large list.
     void replaceDocument(const std::string& utf8);
+    void setPending();
 
     // The lines as last set or read, so that a chain of bulk operations decodes the
     // document once; any edit of the text drops them.
     mutable std::vector<std::string> knownLines_;
     mutable bool linesKnown_ = true;
+    // The known lines are the list and the document still holds an older text.
+    bool documentPending_ = false;
+    bool replacing_ = false;
+    QTimer* updateTimer_ = nullptr;
 };
 
 // The document form of single-byte text and back, exposed for tests.

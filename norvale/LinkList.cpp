@@ -61,38 +61,15 @@ void sortLines(std::vector<std::string>& lines)
     lines = std::move(sorted);
 }
 
-// The import's reading loop: the lines ReadUrlLine would give until the end of the file,
-// cut, but read a block at a time, since a byte-at-a-time read dominates a large import.
-void readCutLines(runtime::ByteFile& file, std::vector<std::string>& lines)
+// The position of separator number N + 1, counting from 0, or npos when there is none.
+std::size_t cutPosition(std::string_view Text, int N)
 {
-    constexpr std::size_t BlockSize = 1 << 16;
-    std::vector<unsigned char> block(BlockSize);
-    std::string line;
-    bool lineStarted = false;
-    bool skipNext = false;
-    const auto endLine = [&] {
-        lines.push_back(CutAtSeparator(line, 1));
-        line.clear();
-        lineStarted = false;
-    };
-    for (std::size_t moved = file.read(block.data(), BlockSize); moved > 0;
-         moved = file.read(block.data(), BlockSize)) {
-        for (std::size_t index = 0; index < moved; ++index) {
-            const unsigned char byte = block[index];
-            if (skipNext) {
-                skipNext = false;
-            } else if (byte == '\r' || byte == '\n') {
-                endLine();
-                skipNext = byte == '\r';
-            } else {
-                lineStarted = true;
-                if (isVisible(byte))
-                    line += static_cast<char>(byte);
-            }
-        }
+    int found = 0;
+    for (std::size_t index = 0; index < Text.size(); ++index) {
+        if (isSeparator(Text[index]) && ++found == N + 1)
+            return index;
     }
-    if (lineStarted)
-        endLine();
+    return std::string_view::npos;
 }
 
 } // namespace
@@ -112,12 +89,10 @@ std::string ReadUrlLine(runtime::ByteFile& File)
 
 std::string CutAtSeparator(std::string_view Text, int N)
 {
-    int found = 0;
-    for (std::size_t index = 0; index < Text.size(); ++index) {
-        if (isSeparator(Text[index]) && ++found == N + 1)
-            return ZebrikStringLibrary::SubStrEllipsis(Text, 1, static_cast<int>(index) + 1);
-    }
-    return std::string(Text);
+    const std::size_t position = cutPosition(Text, N);
+    if (position == std::string_view::npos)
+        return std::string(Text);
+    return ZebrikStringLibrary::SubStrEllipsis(Text, 1, static_cast<int>(position) + 1);
 }
 
 void ImportList(LineList& List, const std::string& FileName,
@@ -130,7 +105,13 @@ void ImportList(LineList& List, const std::string& FileName,
     List.clear();
     std::vector<std::string> lines;
     try {
-        readCutLines(file, lines);
+        while (!file.eof()) {
+            std::string line = ReadUrlLine(file);
+            // Most lines need no cut and keep their own text.
+            if (cutPosition(line, 1) != std::string::npos)
+                line = CutAtSeparator(line, 1);
+            lines.push_back(std::move(line));
+        }
     } catch (...) {
         List.setLines(std::move(lines));
         throw;
@@ -176,9 +157,7 @@ void SortLines(LineList& List)
     const std::vector<std::string>& current = List.view();
     if (std::is_sorted(current.begin(), current.end(), LineLess))
         return;
-    std::vector<std::string> lines = List.takeLines();
-    sortLines(lines);
-    List.setLines(std::move(lines));
+    List.changeLines(sortLines);
 }
 
 void UniqueLines(LineList& List)
@@ -186,7 +165,7 @@ void UniqueLines(LineList& List)
     const std::vector<std::string>& current = List.view();
     if (std::adjacent_find(current.begin(), current.end()) == current.end())
         return;
-    std::vector<std::string> lines = List.takeLines();
-    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-    List.setLines(std::move(lines));
+    List.changeLines([](std::vector<std::string>& lines) {
+        lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    });
 }

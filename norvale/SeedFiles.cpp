@@ -116,14 +116,14 @@ void LoadSeedList(LineList& List)
     file.close();
 
     // Appending goes through one bulk write; a full record's CR LF splits it as add would.
-    std::vector<std::string> combined = List.takeLines();
-    if (combined.empty()) {
+    if (List.count() == 0) {
         List.setLines(std::move(lines));
         return;
     }
-    combined.insert(combined.end(), std::make_move_iterator(lines.begin()),
-                    std::make_move_iterator(lines.end()));
-    List.setLines(std::move(combined));
+    List.changeLines([&lines](std::vector<std::string>& combined) {
+        combined.insert(combined.end(), std::make_move_iterator(lines.begin()),
+                        std::make_move_iterator(lines.end()));
+    });
 }
 
 void SaveSeedList(const LineList& List)

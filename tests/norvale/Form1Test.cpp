@@ -169,6 +169,20 @@ TEST_F(Form1Test, ImportShowsTheCountOfDistinctCutLinesAndSaves)
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(Form1Test, TypingRightAfterAnImportEditsTheImportedList)
+{
+    writeFile("list.txt", "www.b.org\r\nwww.a.org\r\n");
+    TForm1& window = open();
+    window.Edit1->setText(QStringLiteral("list.txt"));
+    window.Button3Click();
+    QTest::keyClicks(window.Memo1, QStringLiteral("z.org"));
+    QTest::keyClick(window.Memo1, Qt::Key_Return);
+    EXPECT_EQ(window.Memo1->lines(), (Lines{"z.org", "www.a.org", "www.b.org"}));
+    EXPECT_TRUE(waitForLabel("Gli indirizzi caricati sono : 3"));
+    window.Button1Click();
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"z.org", "www.a.org", "www.b.org"}));
+}
+
 TEST_F(Form1Test, ImportOfANameThatCannotBeOpenedDoesNothing)
 {
     writeFile("firsturls.txt", seedRecords({"old.org"}));

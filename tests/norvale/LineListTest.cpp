@@ -7,6 +7,10 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +89,28 @@ TYPED_TEST(LineListContract, EveryByteSurvivesExceptCrLfPairs)
     EXPECT_EQ(list.get(list.count() - 1), all);
 }
 
+TYPED_TEST(LineListContract, ChangeInPlaceKeepsTheContract)
+{
+    auto& list = this->list;
+    list.setLines({"b", "a"});
+    list.changeLines([](Lines& lines) {
+        std::sort(lines.begin(), lines.end());
+        lines.push_back("c\r\nd\r");
+    });
+    EXPECT_EQ(list.lines(), (Lines{"a", "b", "c", "d\r"}));
+    EXPECT_EQ(list.count(), 4);
+
+    // What the change did before it failed stays, split as any entry is.
+    EXPECT_THROW(list.changeLines([](Lines& lines) {
+        lines[0] = "x\r\ny";
+        throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(list.lines(), (Lines{"x", "y", "b", "c", "d\r"}));
+    list.remove(0);
+    EXPECT_EQ(list.get(0), "y");
+}
+
 TEST(MemoText, ShowsLoneLineEndBytesAsSymbolsAndMapsThemBack)
 {
     EXPECT_EQ(memoTextFromBytes("a\rb\nc\r\nd"), "a\xE2\x90\x8D" "b\xE2\x90\x8A" "c\r\nd");
@@ -160,3 +186,73 @@ TEST_F(LineMemoTest, TabMovesTheFocusAndInsertsNothing)
 }
 
 } // namespace
+
+namespace {
+
+std::string documentOf(const LineMemo& memo)
+{
+    return bytesFromMemoText(memo.text().toStdString());
+}
+
+} // namespace
+
+// Lines set in bulk reach the document late; every edit and every look at the text must
+// still see them, and nothing of the older text may come back.
+TEST_F(LineMemoTest, EditsRightAfterABulkSetSeeTheNewLines)
+{
+    const struct {
+        const char* name;
+        std::function<void(LineMemo&)> edit;
+        Lines lines;
+        std::string document;
+    } rows[] = {
+        {"put", [](LineMemo& m) { m.put(1, "B"); }, {"a", "B"}, "a\r\nB\r\n"},
+        {"add", [](LineMemo& m) { m.add("c"); }, {"a", "b", "c"}, "a\r\nb\r\nc\r\n"},
+        {"remove", [](LineMemo& m) { m.remove(0); }, {"b"}, "b\r\n"},
+        {"clear", [](LineMemo& m) { m.clear(); }, {}, ""},
+        {"set text", [](LineMemo& m) { m.setText(QStringLiteral("t\r\n")); }, {"t"}, "t\r\n"},
+        {"typed", [](LineMemo& m) { QTest::keyClicks(&m, QStringLiteral("x")); },
+         {"xa", "b"}, "xa\r\nb\r\n"},
+        {"change", [](LineMemo& m) { m.changeLines([](Lines& l) { l.pop_back(); }); },
+         {"a"}, "a\r\n"},
+        {"taken", [](LineMemo& m) { m.setLines(m.takeLines()); }, {"a", "b"}, "a\r\nb\r\n"},
+    };
+    memo.show();
+    for (const auto& row : rows) {
+        memo.setText(QStringLiteral("old\r\nolder\r\nold\r\n"));
+        memo.setLines({"a", "b"});
+        row.edit(memo);
+        EXPECT_EQ(memo.lines(), row.lines) << row.name;
+        EXPECT_EQ(memo.count(), static_cast<int>(row.lines.size())) << row.name;
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(memo.documentPending()) << row.name;
+        EXPECT_EQ(documentOf(memo), row.document) << row.name;
+    }
+}
+
+TEST_F(LineMemoTest, BulkLinesReachTheDocumentWhenLookedAtOrWhenTheLoopRuns)
+{
+    const struct {
+        const char* name;
+        std::function<void(LineMemo&)> look;
+    } rows[] = {
+        {"event loop", [](LineMemo&) { QCoreApplication::processEvents(); }},
+        {"shown", [](LineMemo& m) { m.show(); }},
+        {"focus",
+         [](LineMemo& m) {
+             QFocusEvent focus(QEvent::FocusIn);
+             QCoreApplication::sendEvent(&m, &focus);
+         }},
+        {"text", [](LineMemo& m) { (void)m.text(); }},
+    };
+    for (const auto& row : rows) {
+        LineMemo fresh;
+        fresh.setLines({"a\xE8", "\r"});
+        EXPECT_TRUE(fresh.documentPending()) << row.name;
+        EXPECT_EQ(fresh.count(), 2) << row.name;
+        row.look(fresh);
+        EXPECT_FALSE(fresh.documentPending()) << row.name;
+        EXPECT_EQ(fresh.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT), 3) << row.name;
+        EXPECT_EQ(documentOf(fresh), "a\xE8\r\n\r\r\n") << row.name;
+    }
+}
