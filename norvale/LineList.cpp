@@ -49,7 +49,7 @@ void VectorLineList::setLines(std::vector<std::string> lines)
     splitLinesAtLineBreaks(lines_);
 }
 
-void VectorLineList::changeLines(const LinesChange& change)
+void VectorLineList::changeLines(const LinesChange& change, NewPairs pairs)
 {
     // Whatever part of the change happened stays, as it would with single edits.
     try {
@@ -58,10 +58,11 @@ void VectorLineList::changeLines(const LinesChange& change)
         splitLinesAtLineBreaks(lines_);
         throw;
     }
-    splitLinesAtLineBreaks(lines_);
+    if (pairs == NewPairs::Possible)
+        splitLinesAtLineBreaks(lines_);
 }
 
-void LineList::changeLines(const LinesChange& change)
+void LineList::changeLines(const LinesChange& change, NewPairs)
 {
     std::vector<std::string> lines = takeLines();
     change(lines);

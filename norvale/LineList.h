@@ -32,9 +32,11 @@ public:
     // hand over its own copy instead of making one.
     virtual std::vector<std::string> takeLines() { return lines(); }
     // Runs `change` on the lines in place and keeps the result as setLines() would, so a
-    // whole-list rewrite costs neither a copy nor a round trip to the box.
+    // whole-list rewrite costs neither a copy nor a round trip to the box. A change that
+    // promises to bring in no CR LF pair spares the scan for them.
     using LinesChange = std::function<void(std::vector<std::string>&)>;
-    virtual void changeLines(const LinesChange& change);
+    enum class NewPairs { Possible, None };
+    virtual void changeLines(const LinesChange& change, NewPairs pairs = NewPairs::Possible);
 };
 
 // Splits in place every line that holds a CR LF pair, as the list would on entry.
@@ -58,7 +60,7 @@ public:
 
     void setLines(std::vector<std::string> lines) override;
     const std::vector<std::string>& view() const override { return lines_; }
-    void changeLines(const LinesChange& change) override;
+    void changeLines(const LinesChange& change, NewPairs pairs = NewPairs::Possible) override;
 
 private:
     bool holds(int index) const { return index >= 0 && index < count(); }

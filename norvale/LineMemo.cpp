@@ -304,7 +304,7 @@ std::vector<std::string> LineMemo::takeLines()
     return std::move(knownLines_);
 }
 
-void LineMemo::changeLines(const LinesChange& change)
+void LineMemo::changeLines(const LinesChange& change, NewPairs pairs)
 {
     view();
     setPending();
@@ -314,7 +314,8 @@ void LineMemo::changeLines(const LinesChange& change)
         splitLinesAtLineBreaks(knownLines_);
         throw;
     }
-    splitLinesAtLineBreaks(knownLines_);
+    if (pairs == NewPairs::Possible)
+        splitLinesAtLineBreaks(knownLines_);
 }
 
 std::vector<std::string> LineMemo::decodeDocument() const

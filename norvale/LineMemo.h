@@ -34,7 +34,7 @@ public:
     void setLines(std::vector<std::string> lines) override;
     const std::vector<std::string>& view() const override;
     std::vector<std::string> takeLines() override;
-    void changeLines(const LinesChange& change) override;
+    void changeLines(const LinesChange& change, NewPairs pairs = NewPairs::Possible) override;
 
     // Puts lines set in bulk into the document now.
     void updateDocument();

@@ -27,12 +27,12 @@ bool isSeparator(char byte)
 // smaller line, so most comparisons of a large sort never touch the strings.
 std::uint64_t prefixKey(const std::string& line, std::size_t offset)
 {
+    unsigned char bytes[8] = {};
+    if (offset < line.size())
+        std::memcpy(bytes, line.data() + offset, std::min<std::size_t>(8, line.size() - offset));
     std::uint64_t key = 0;
-    for (std::size_t index = offset; index < offset + 8; ++index) {
-        key <<= 8;
-        if (index < line.size())
-            key |= static_cast<unsigned char>(line[index]);
-    }
+    for (const unsigned char byte : bytes)
+        key = (key << 8) | byte;
     return key;
 }
 
@@ -47,13 +47,23 @@ void sortLines(std::vector<std::string>& lines)
     for (std::size_t index = 0; index < lines.size(); ++index)
         entries[index] = {prefixKey(lines[index], 0), prefixKey(lines[index], 8),
                           static_cast<std::uint32_t>(index)};
-    std::sort(entries.begin(), entries.end(), [&lines](const Entry& left, const Entry& right) {
-        if (left.head != right.head)
-            return left.head < right.head;
-        if (left.next != right.next)
-            return left.next < right.next;
+    // The keys alone first; only lines whose first sixteen bytes agree are then compared
+    // whole, within their short run, so the strings are rarely looked at.
+    const auto keyLess = [](const Entry& left, const Entry& right) {
+        return left.head != right.head ? left.head < right.head : left.next < right.next;
+    };
+    std::sort(entries.begin(), entries.end(), keyLess);
+    const auto lineLess = [&lines](const Entry& left, const Entry& right) {
         return LineLess(lines[left.index], lines[right.index]);
-    });
+    };
+    for (auto run = entries.begin(); run != entries.end();) {
+        const auto runEnd = std::find_if(run + 1, entries.end(), [&run](const Entry& entry) {
+            return entry.head != run->head || entry.next != run->next;
+        });
+        if (runEnd - run > 1)
+            std::sort(run, runEnd, lineLess);
+        run = runEnd;
+    }
     std::vector<std::string> sorted;
     sorted.reserve(lines.size());
     for (const Entry& entry : entries)
@@ -70,6 +80,13 @@ std::size_t cutPosition(std::string_view Text, int N)
             return index;
     }
     return std::string_view::npos;
+}
+
+// The list was cleared before reading; read lines hold no CR or LF at all.
+void fillList(LineList& List, std::vector<std::string>& lines)
+{
+    List.changeLines([&lines](std::vector<std::string>& all) { all = std::move(lines); },
+                     LineList::NewPairs::None);
 }
 
 } // namespace
@@ -113,10 +130,10 @@ void ImportList(LineList& List, const std::string& FileName,
             lines.push_back(std::move(line));
         }
     } catch (...) {
-        List.setLines(std::move(lines));
+        fillList(List, lines);
         throw;
     }
-    List.setLines(std::move(lines));
+    fillList(List, lines);
     file.close();
     AfterRead();
 }
@@ -157,7 +174,7 @@ void SortLines(LineList& List)
     const std::vector<std::string>& current = List.view();
     if (std::is_sorted(current.begin(), current.end(), LineLess))
         return;
-    List.changeLines(sortLines);
+    List.changeLines(sortLines, LineList::NewPairs::None);
 }
 
 void UniqueLines(LineList& List)
@@ -165,7 +182,9 @@ void UniqueLines(LineList& List)
     const std::vector<std::string>& current = List.view();
     if (std::adjacent_find(current.begin(), current.end()) == current.end())
         return;
-    List.changeLines([](std::vector<std::string>& lines) {
-        lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-    });
+    List.changeLines(
+        [](std::vector<std::string>& lines) {
+            lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+        },
+        LineList::NewPairs::None);
 }

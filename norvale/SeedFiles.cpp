@@ -32,6 +32,16 @@ void requireWritableIfPresent(const std::string& name)
     probe.close();
 }
 
+// The 256 bytes of the record for Text, laid out where they are to go.
+void layOutRecord(std::string_view Text, unsigned char* record)
+{
+    const std::size_t length = std::min(Text.size(), TSeedRecord::TextSize);
+    std::memcpy(record, Text.data(), length);
+    std::memset(record + length, 0, TSeedRecord::TextSize - length);
+    record[254] = 13;
+    record[255] = 10;
+}
+
 void writeRecords(const std::vector<std::string>& lines, const std::string& name)
 {
     runtime::ByteFile file;
@@ -39,11 +49,12 @@ void writeRecords(const std::vector<std::string>& lines, const std::string& name
     std::vector<unsigned char> block;
     block.reserve(RecordsPerBlock * sizeof(TSeedRecord::bytes));
     for (std::size_t first = 0; first < lines.size(); first += RecordsPerBlock) {
-        block.clear();
         const std::size_t last = std::min(lines.size(), first + RecordsPerBlock);
+        block.resize((last - first) * sizeof(TSeedRecord::bytes));
+        unsigned char* record = block.data();
         for (std::size_t index = first; index < last; ++index) {
-            const TSeedRecord record = StringToSeedRecord(lines[index]);
-            block.insert(block.end(), record.bytes.begin(), record.bytes.end());
+            layOutRecord(lines[index], record);
+            record += sizeof(TSeedRecord::bytes);
         }
         file.write(block.data(), block.size());
     }
@@ -85,10 +96,7 @@ void discard(const std::string& name) noexcept
 TSeedRecord StringToSeedRecord(std::string_view Text)
 {
     TSeedRecord record;
-    const std::size_t length = std::min(Text.size(), TSeedRecord::TextSize);
-    std::memcpy(record.bytes.data(), Text.data(), length);
-    record.bytes[254] = 13;
-    record.bytes[255] = 10;
+    layOutRecord(Text, record.bytes.data());
     return record;
 }
 

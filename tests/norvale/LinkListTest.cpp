@@ -166,6 +166,30 @@ TEST(SortLines, AgreesWithTheSelectionSortOnRandomLines)
     EXPECT_EQ(fast.lines(), slow.lines());
 }
 
+// Long lines that share their start and differ, or end, around byte 16, with NUL and high
+// bytes where a zero-padded key could mistake them, also come out in the reference order.
+TEST(SortLines, AgreesWithTheSelectionSortOnLinesSharingALongStart)
+{
+    std::mt19937 random(67890);
+    const std::string start = "www.example.org/";
+    Lines lines;
+    for (int index = 0; index < 300; ++index) {
+        std::string line = start.substr(0, 13 + random() % 4);
+        line.append(random() % 5, '\0');
+        for (char& byte : line)
+            if (&byte >= line.data() + 13 && random() % 3 == 0)
+                byte = "a\0\xFF\x80"[random() % 4];
+        lines.push_back(line);
+    }
+    VectorLineList fast(lines);
+    SortLines(fast);
+
+    VectorLineList slow(lines);
+    for (int index = 0; index + 1 < slow.count(); ++index)
+        SwapLines(slow, FindMinLine(slow, index, slow.count() - 1), index);
+    EXPECT_EQ(fast.lines(), slow.lines());
+}
+
 TEST(FindMinLine, FirstOfTheEqualSmallestAndFromWhenToIsBefore)
 {
     const VectorLineList list({"c", "a", "b", "a"});
