@@ -37,6 +37,9 @@ public:
     using LinesChange = std::function<void(std::vector<std::string>&)>;
     enum class NewPairs { Possible, None };
     virtual void changeLines(const LinesChange& change, NewPairs pairs = NewPairs::Possible);
+    // Lets the list finish deferred work of its own that leaves the lines as they are, such
+    // as showing them, while another thread reads the lines through view().
+    virtual void settle() const {}
 };
 
 // Splits in place every line that holds a CR LF pair, as the list would on entry.

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -145,8 +147,22 @@ void SaveSeedList(const LineList& List)
     requireWritableIfPresent(indexName);
     try {
         const std::vector<std::string>& lines = List.view();
-        writeRecords(lines, listAside);
-        writeIndex(lines.size(), indexAside);
+        // The files are written on a second thread while the list settles on this one;
+        // both only read the lines.
+        std::exception_ptr failure;
+        {
+            const std::jthread writer([&lines, &listAside, &indexAside, &failure] {
+                try {
+                    writeRecords(lines, listAside);
+                    writeIndex(lines.size(), indexAside);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+            List.settle();
+        }
+        if (failure)
+            std::rethrow_exception(failure);
         runtime::replaceFile(listAside, listName);
         runtime::replaceFile(indexAside, indexName);
     } catch (...) {
