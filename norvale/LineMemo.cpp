@@ -341,7 +341,8 @@ void LineMemo::setPending()
 
 void LineMemo::updateDocument()
 {
-    if (!documentPending_)
+    // An event the replacement itself sends, such as a resize, finds it under way.
+    if (!documentPending_ || replacing_)
         return;
     std::size_t size = 0;
     for (const std::string& line : knownLines_)
