@@ -17,11 +17,6 @@ bool isLineEnd(unsigned char byte)
     return byte == CR || byte == LF;
 }
 
-bool keepAnyByte(unsigned char)
-{
-    return true;
-}
-
 } // namespace
 
 std::string ExtractDir(std::string_view Path)
@@ -32,38 +27,53 @@ std::string ExtractDir(std::string_view Path)
     return ZebrikStringLibrary::SubStr(Path, 1, k);
 }
 
-std::string ReadLine(runtime::ByteFile& File)
-{
-    return ReadFilteredLine(File, keepAnyByte);
-}
+namespace {
 
-std::string ReadFilteredLine(runtime::ByteFile& File, BytePredicate keep)
+// Scans what the file has read ahead instead of reading a byte at a time; the result is
+// that of reading byte by byte up to and including the line end.
+template <typename Keep>
+std::string readLineKeeping(runtime::ByteFile& File, Keep keep)
 {
-    // Scans what the file has read ahead instead of reading a byte at a time; the result
-    // is that of reading byte by byte up to and including the line end.
     std::string line;
     for (auto bytes = File.buffered(); !bytes.empty(); bytes = File.buffered()) {
-        const auto end = std::find_if(bytes.begin(), bytes.end(), isLineEnd);
-        auto run = bytes.begin();
-        for (auto byte = bytes.begin(); byte != end; ++byte) {
+        auto byte = bytes.begin();
+        auto run = byte;
+        for (; byte != bytes.end() && !isLineEnd(*byte); ++byte) {
             if (!keep(*byte)) {
                 line.append(run, byte);
                 run = byte + 1;
             }
         }
-        line.append(run, end);
-        if (end == bytes.end()) {
+        line.append(run, byte);
+        if (byte == bytes.end()) {
             File.skip(bytes.size());
             continue;
         }
-        const unsigned char lineEnd = *end;
-        File.skip(static_cast<std::size_t>(end - bytes.begin()) + 1);
+        const unsigned char lineEnd = *byte;
+        File.skip(static_cast<std::size_t>(byte - bytes.begin()) + 1);
         // After a CR the next byte goes, whatever it is, unless the file has ended.
         if (lineEnd == CR && !File.buffered().empty())
             File.skip(1);
         break;
     }
     return line;
+}
+
+} // namespace
+
+std::string ReadLine(runtime::ByteFile& File)
+{
+    return readLineKeeping(File, [](unsigned char) { return true; });
+}
+
+std::string ReadFilteredLine(runtime::ByteFile& File, BytePredicate keep)
+{
+    return readLineKeeping(File, keep);
+}
+
+std::string ReadFilteredLine(runtime::ByteFile& File, const ByteSet& keep)
+{
+    return readLineKeeping(File, [&keep](unsigned char byte) { return keep[byte]; });
 }
 
 void AppendLine(std::string_view Text, const std::string& FileName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ std::string ReadLine(runtime::ByteFile& File);
 // The reading loop of ReadLine, keeping in the line only the bytes that `keep` accepts.
 using BytePredicate = bool (*)(unsigned char byte);
 std::string ReadFilteredLine(runtime::ByteFile& File, BytePredicate keep);
+// The same with the kept bytes given as a table indexed by byte value, for a long file.
+using ByteSet = std::array<bool, 256>;
+std::string ReadFilteredLine(runtime::ByteFile& File, const ByteSet& keep);
 
 // Adds Text and CR LF at the end of an existing file.
 void AppendLine(std::string_view Text, const std::string& FileName);

@@ -101,7 +101,13 @@ bool LineLess(std::string_view Left, std::string_view Right)
 
 std::string ReadUrlLine(runtime::ByteFile& File)
 {
-    return ZebrikArchiveLibrary::ReadFilteredLine(File, isVisible);
+    static const ZebrikArchiveLibrary::ByteSet visible = [] {
+        ZebrikArchiveLibrary::ByteSet table{};
+        for (int byte = 0; byte < 256; ++byte)
+            table[static_cast<std::size_t>(byte)] = isVisible(static_cast<unsigned char>(byte));
+        return table;
+    }();
+    return ZebrikArchiveLibrary::ReadFilteredLine(File, visible);
 }
 
 std::string CutAtSeparator(std::string_view Text, int N)

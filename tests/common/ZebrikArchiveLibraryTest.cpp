@@ -306,3 +306,30 @@ TEST_F(GetHashFileNameIn, ReadOnlySettingsAreAccessDeniedAndUntouched)
 }
 
 } // namespace
+
+namespace {
+
+// The byte table form keeps the same bytes as the predicate form, also when refused bytes
+// and the line end straddle the edge of the read buffer.
+TEST(ReadFilteredLine, ByteTableKeepsWhatThePredicateKeeps)
+{
+    const auto aboveBlank = [](unsigned char byte) { return byte > 32; };
+    ZebrikArchiveLibrary::ByteSet table{};
+    for (int byte = 0; byte < 256; ++byte)
+        table[static_cast<std::size_t>(byte)] = aboveBlank(static_cast<unsigned char>(byte));
+    const std::string bytes = "a b\tc\x80\r\nd\rex\n" + std::string(65'532, 'y') + " \x01z\t\r\n \r";
+    TestFolder folder;
+    runtime::ByteFile byTable;
+    byTable.openExisting(folder.write("table", bytes));
+    runtime::ByteFile byPredicate;
+    byPredicate.openExisting(folder.write("predicate", bytes));
+    std::vector<std::string> fromTable, fromPredicate;
+    while (!byTable.eof())
+        fromTable.push_back(ZebrikArchiveLibrary::ReadFilteredLine(byTable, table));
+    while (!byPredicate.eof())
+        fromPredicate.push_back(ZebrikArchiveLibrary::ReadFilteredLine(byPredicate, aboveBlank));
+    EXPECT_EQ(fromTable, fromPredicate);
+    EXPECT_EQ(fromTable, (std::vector<std::string>{"abc\x80", "d", "x", std::string(65'532, 'y') + "z", ""}));
+}
+
+} // namespace
