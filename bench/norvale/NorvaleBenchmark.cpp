@@ -146,12 +146,23 @@ int main(int argc, char** argv)
         report("import with sort, unique and save", import, reference);
         std::printf("  distinct cut lines: %d\n", window.Memo1->count());
 
-        // The same import step by step, to see where the time goes.
-        const double read = secondsOf([&] { ImportList(*window.Memo1, ImportName, [] {}); });
-        std::printf("  read and cut %.3f s", read);
-        std::printf(", sort %.3f s", secondsOf([&] { window.Button2Click(); }));
-        std::printf(", unique %.3f s", secondsOf([&] { window.Button4Click(); }));
-        std::printf(", save %.3f s\n", secondsOf([&] { window.Button1Click(); }));
+        // The same import step by step, each step as the window runs it.
+        using Clock = std::chrono::steady_clock;
+        const auto since = [](Clock::time_point start) {
+            return std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        double read = 0, sort = 0, unique = 0, save = 0;
+        const Clock::time_point start = Clock::now();
+        ImportList(*window.Memo1, ImportName, [&] {
+            read = since(start);
+            sort = secondsOf([&] { window.Button2Click(); });
+            unique = secondsOf([&] { window.Button4Click(); });
+            save = secondsOf([&] { window.Button1Click(); });
+        });
+        const double show = secondsOf([] { QApplication::processEvents(); });
+        std::printf("  read and cut %.3f s, sort %.3f s, unique %.3f s, save %.3f s, "
+                    "then showing %.3f s\n",
+                    read, sort, unique, save, show);
     }
 
     writeSeedFile(lineCount);
