@@ -62,13 +62,6 @@ void VectorLineList::changeLines(const LinesChange& change, NewPairs pairs)
         splitLinesAtLineBreaks(lines_);
 }
 
-void LineList::changeLines(const LinesChange& change, NewPairs)
-{
-    std::vector<std::string> lines = takeLines();
-    change(lines);
-    setLines(std::move(lines));
-}
-
 void splitLinesAtLineBreaks(std::vector<std::string>& lines)
 {
     const auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {

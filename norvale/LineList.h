@@ -28,15 +28,12 @@ public:
     virtual void setLines(std::vector<std::string> lines) = 0;
     // The lines without a copy; valid until the list changes.
     virtual const std::vector<std::string>& view() const = 0;
-    // The lines for a caller that replaces them with setLines() right after: the list may
-    // hand over its own copy instead of making one.
-    virtual std::vector<std::string> takeLines() { return lines(); }
     // Runs `change` on the lines in place and keeps the result as setLines() would, so a
     // whole-list rewrite costs neither a copy nor a round trip to the box. A change that
     // promises to bring in no CR LF pair spares the scan for them.
     using LinesChange = std::function<void(std::vector<std::string>&)>;
     enum class NewPairs { Possible, None };
-    virtual void changeLines(const LinesChange& change, NewPairs pairs = NewPairs::Possible);
+    virtual void changeLines(const LinesChange& change, NewPairs pairs = NewPairs::Possible) = 0;
     // Lets the list finish deferred work of its own that leaves the lines as they are, such
     // as showing them, while another thread reads the lines through view().
     virtual void settle() const {}

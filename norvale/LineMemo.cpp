@@ -295,15 +295,6 @@ const std::vector<std::string>& LineMemo::view() const
     return knownLines_;
 }
 
-std::vector<std::string> LineMemo::takeLines()
-{
-    // The document must hold the list once the lines are handed away.
-    updateDocument();
-    view();
-    linesKnown_ = false;
-    return std::move(knownLines_);
-}
-
 void LineMemo::changeLines(const LinesChange& change, NewPairs pairs)
 {
     view();

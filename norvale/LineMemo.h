@@ -33,7 +33,6 @@ public:
     using LineList::lines;
     void setLines(std::vector<std::string> lines) override;
     const std::vector<std::string>& view() const override;
-    std::vector<std::string> takeLines() override;
     void changeLines(const LinesChange& change, NewPairs pairs = NewPairs::Possible) override;
 
     // Puts lines set in bulk into the document now.

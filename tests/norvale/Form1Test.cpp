@@ -1,6 +1,5 @@
 #include "Form1.h"
 #include "LineMemo.h"
-#include "QtApplication.h"
 #include "ScratchFolder.h"
 #include "runtime/AnsiText.h"
 #include "runtime/ErrorBox.h"
@@ -24,7 +23,6 @@ protected:
     void SetUp() override
     {
         ScratchFolder::SetUp();
-        testApplication();
         runtime::setErrorSink([this](const std::string& text) { boxes.push_back(text); });
     }
 

@@ -1,6 +1,5 @@
 #include "LineList.h"
 #include "LineMemo.h"
-#include "QtApplication.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -21,7 +20,6 @@ using Lines = std::vector<std::string>;
 template <typename List>
 class LineListContract : public ::testing::Test {
 protected:
-    LineListContract() { testApplication(); }
     List list;
 };
 
@@ -122,7 +120,6 @@ TEST(MemoText, ShowsLoneLineEndBytesAsSymbolsAndMapsThemBack)
 
 class LineMemoTest : public ::testing::Test {
 protected:
-    LineMemoTest() { testApplication(); }
     LineMemo memo;
 };
 
@@ -138,10 +135,9 @@ TEST_F(LineMemoTest, FinalLineBreakIsNotALine)
     }
 }
 
-TEST_F(LineMemoTest, TakingTheLinesLeavesTheTextAndEditsDropTheKnownLines)
+TEST_F(LineMemoTest, EditsDropTheKnownLines)
 {
     memo.setLines({"a", "b"});
-    EXPECT_EQ(memo.takeLines(), (Lines{"a", "b"}));
     EXPECT_EQ(memo.lines(), (Lines{"a", "b"}));
     memo.setText(QStringLiteral("c\r\n"));
     EXPECT_EQ(memo.lines(), Lines{"c"});
@@ -215,7 +211,6 @@ TEST_F(LineMemoTest, EditsRightAfterABulkSetSeeTheNewLines)
          {"xa", "b"}, "xa\r\nb\r\n"},
         {"change", [](LineMemo& m) { m.changeLines([](Lines& l) { l.pop_back(); }); },
          {"a"}, "a\r\n"},
-        {"taken", [](LineMemo& m) { m.setLines(m.takeLines()); }, {"a", "b"}, "a\r\nb\r\n"},
     };
     memo.show();
     for (const auto& row : rows) {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "FileTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,10 +17,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    static void writeFile(const std::string& name, std::string_view bytes);
-    static std::string readFile(const std::string& name);
-    static void makeReadOnly(const std::string& name);
-
     // The bytes "firsturls.txt" holds for these lines.
     static std::string seedRecords(std::initializer_list<std::string_view> lines);
     // The bytes "firstindex.idx" holds for this many records.
@@ -24,5 +24,5 @@ protected:
 
 private:
     std::filesystem::path previous_;
-    std::filesystem::path folder_;
+    std::optional<TestFolder> folder_;
 };

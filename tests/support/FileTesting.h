@@ -12,8 +12,9 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
-inline void writeFile(const std::filesystem::path& path, const std::string& bytes)
+inline void writeFile(const std::filesystem::path& path, std::string_view bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
