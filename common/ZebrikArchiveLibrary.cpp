@@ -4,8 +4,6 @@
 #include "runtime/ByteFile.h"
 #include "runtime/Errors.h"
 
-#include <algorithm>
-
 namespace ZebrikArchiveLibrary {
 namespace {
 
@@ -16,18 +14,6 @@ bool isLineEnd(unsigned char byte)
 {
     return byte == CR || byte == LF;
 }
-
-} // namespace
-
-std::string ExtractDir(std::string_view Path)
-{
-    int k = static_cast<int>(Path.size());
-    while (k > 1 && Path[static_cast<std::size_t>(k - 1)] != '\\')
-        --k;
-    return ZebrikStringLibrary::SubStr(Path, 1, k);
-}
-
-namespace {
 
 // Scans what the file has read ahead instead of reading a byte at a time; the result is
 // that of reading byte by byte up to and including the line end.
@@ -61,14 +47,17 @@ std::string readLineKeeping(runtime::ByteFile& File, Keep keep)
 
 } // namespace
 
+std::string ExtractDir(std::string_view Path)
+{
+    int k = static_cast<int>(Path.size());
+    while (k > 1 && Path[static_cast<std::size_t>(k - 1)] != '\\')
+        --k;
+    return ZebrikStringLibrary::SubStr(Path, 1, k);
+}
+
 std::string ReadLine(runtime::ByteFile& File)
 {
     return readLineKeeping(File, [](unsigned char) { return true; });
-}
-
-std::string ReadFilteredLine(runtime::ByteFile& File, BytePredicate keep)
-{
-    return readLineKeeping(File, keep);
 }
 
 std::string ReadFilteredLine(runtime::ByteFile& File, const ByteSet& keep)

@@ -20,10 +20,7 @@ std::string ExtractDir(std::string_view Path);
 // lone CR the byte that follows is skipped. At the end of the file the line is empty.
 std::string ReadLine(runtime::ByteFile& File);
 
-// The reading loop of ReadLine, keeping in the line only the bytes that `keep` accepts.
-using BytePredicate = bool (*)(unsigned char byte);
-std::string ReadFilteredLine(runtime::ByteFile& File, BytePredicate keep);
-// The same with the kept bytes given as a table indexed by byte value, for a long file.
+// ReadLine keeping in the line only the bytes whose entry in `keep` is true.
 using ByteSet = std::array<bool, 256>;
 std::string ReadFilteredLine(runtime::ByteFile& File, const ByteSet& keep);
 

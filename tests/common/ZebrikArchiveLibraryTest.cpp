@@ -154,17 +154,26 @@ TEST(ReadLine, LeavesThePositionAfterTheLineEnd)
     }
 }
 
-// A line end ends the line even when the filter refuses its byte.
+ZebrikArchiveLibrary::ByteSet bytesAboveBlank()
+{
+    ZebrikArchiveLibrary::ByteSet table{};
+    for (std::size_t byte = 33; byte < table.size(); ++byte)
+        table[byte] = true;
+    return table;
+}
+
+// A line end ends the line even when the filter refuses its byte, also when refused bytes
+// and the line end straddle the edge of the read buffer.
 TEST(ReadFilteredLine, DropsRefusedBytesButStillEndsLines)
 {
+    const std::string bytes = "a b\tc\x80\r\nd\rex\n" + std::string(65'532, 'y') + " \x01z\t\r\n \r";
     TestFolder folder;
     runtime::ByteFile file;
-    file.openExisting(folder.write("lines", "a b\tc\x80\r\nd\rex"));
-    const auto aboveBlank = [](unsigned char byte) { return byte > 32; };
-    EXPECT_EQ(ReadFilteredLine(file, aboveBlank), "abc\x80");
-    EXPECT_EQ(ReadFilteredLine(file, aboveBlank), "d");
-    EXPECT_EQ(ReadFilteredLine(file, aboveBlank), "x");
-    EXPECT_TRUE(file.eof());
+    file.openExisting(folder.write("lines", bytes));
+    std::vector<std::string> lines;
+    while (!file.eof())
+        lines.push_back(ReadFilteredLine(file, bytesAboveBlank()));
+    EXPECT_EQ(lines, (std::vector<std::string>{"abc\x80", "d", "x", std::string(65'532, 'y') + "z", ""}));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -303,33 +312,6 @@ TEST_F(GetHashFileNameIn, ReadOnlySettingsAreAccessDeniedAndUntouched)
     folder.writeReadOnly("DataFiles/hash_filename.txt", "mine.hash\r\n");
     EXPECT_EQ(raisedCode([&] { GetHashFileName(programFolder(folder)); }), 5);
     EXPECT_EQ(TestFolder::read(settings()), "mine.hash\r\n");
-}
-
-} // namespace
-
-namespace {
-
-// The byte table form keeps the same bytes as the predicate form, also when refused bytes
-// and the line end straddle the edge of the read buffer.
-TEST(ReadFilteredLine, ByteTableKeepsWhatThePredicateKeeps)
-{
-    const auto aboveBlank = [](unsigned char byte) { return byte > 32; };
-    ZebrikArchiveLibrary::ByteSet table{};
-    for (int byte = 0; byte < 256; ++byte)
-        table[static_cast<std::size_t>(byte)] = aboveBlank(static_cast<unsigned char>(byte));
-    const std::string bytes = "a b\tc\x80\r\nd\rex\n" + std::string(65'532, 'y') + " \x01z\t\r\n \r";
-    TestFolder folder;
-    runtime::ByteFile byTable;
-    byTable.openExisting(folder.write("table", bytes));
-    runtime::ByteFile byPredicate;
-    byPredicate.openExisting(folder.write("predicate", bytes));
-    std::vector<std::string> fromTable, fromPredicate;
-    while (!byTable.eof())
-        fromTable.push_back(ZebrikArchiveLibrary::ReadFilteredLine(byTable, table));
-    while (!byPredicate.eof())
-        fromPredicate.push_back(ZebrikArchiveLibrary::ReadFilteredLine(byPredicate, aboveBlank));
-    EXPECT_EQ(fromTable, fromPredicate);
-    EXPECT_EQ(fromTable, (std::vector<std::string>{"abc\x80", "d", "x", std::string(65'532, 'y') + "z", ""}));
 }
 
 } // namespace
