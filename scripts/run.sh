@@ -13,7 +13,7 @@ case "$tool" in
 esac
 
 scripts/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEBRIK_BENCHMARKS=OFF >/dev/null
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release --target "$program"
 
 # Each tool's demo script lays out its data and prints the folder to start the tool in.
