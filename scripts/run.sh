@@ -27,8 +27,10 @@ fi
 screenshot="$PWD/build/screenshots/$tool.png"
 mkdir -p "$(dirname "$screenshot")"
 xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
-    cd "$1" && "$2" & pid=$!
+    cd "$1" || exit 1
+    "$2" & pid=$!
     sleep 3
     import -window root "$3"
-    kill $pid' _ "$workdir" "$executable" "$screenshot"
+    kill $pid
+    wait $pid 2>/dev/null || true' _ "$workdir" "$executable" "$screenshot"
 echo "No display: ran $program under Xvfb; screenshot in $screenshot"

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Lays out a folder to start Norvale in and prints its path, and nothing else, on stdout:
-# a starting seed list "firsturls.txt" of a few addresses, and "demo-list.txt", a list of a
-# few hundred addresses with duplicates, blanks and long paths, to type into the import box.
+# a starting seed list "firsturls.txt" of a few addresses (only when there is none, so the
+# list kept in an earlier run stays), and "demo-list.txt", a list of a few hundred addresses
+# with duplicates, blanks and long paths, to type into the import box.
 # Usage: scripts/demo/norvale.sh BUILD_DIR
 set -euo pipefail
 
 folder="${1:?usage: $0 BUILD_DIR}/demo/norvale"
 mkdir -p "$folder"
-rm -f "$folder"/firsturls.txt "$folder"/firstindex.idx "$folder"/*.tmp
 
 python3 - "$folder" <<'PY'
 import random, struct, sys, os
@@ -32,6 +32,8 @@ with open(os.path.join(folder, "demo-list.txt"), "wb") as out:
     out.write("\r\n".join(lines).encode("latin-1") + b"\r\n")
 
 seeds = ["www.ansa.it", "www.istat.it", "www.unibo.it/", "www.rai.it"]
+if os.path.exists(os.path.join(folder, "firsturls.txt")):
+    sys.exit(0)
 with open(os.path.join(folder, "firsturls.txt"), "wb") as out:
     for seed in seeds:
         out.write(seed.encode("latin-1").ljust(254, b"\0") + b"\r\n")

@@ -260,10 +260,10 @@ TEST_F(ImportListTest, ReplacesTheListWithTheSortedDistinctCutLinesAndSaves)
 
 TEST_F(ImportListTest, NameThatCannotBeOpenedChangesNothing)
 {
-    writeFile("locked.txt", "a.org\n");
-    makeReadOnly("locked.txt");
+    writeFile("read-only.txt", "a.org\n");
+    makeReadOnly("read-only.txt");
     std::filesystem::create_directory("folder");
-    for (const char* name : {"", "missing.txt", "locked.txt", "folder"}) {
+    for (const char* name : {"", "missing.txt", "read-only.txt", "folder"}) {
         VectorLineList list({"kept"});
         bool ran = false;
         ImportList(list, name, [&ran] { ran = true; });
