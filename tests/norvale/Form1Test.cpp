@@ -4,6 +4,7 @@
 #include "runtime/AnsiText.h"
 #include "runtime/ErrorBox.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +66,30 @@ protected:
             QTest::keyClicks(form->Memo1, QString::fromLatin1(line));
             QTest::keyClick(form->Memo1, Qt::Key_Return);
         }
+    }
+
+    // What a click on `button` does to a running application loop.
+    struct LoopRun {
+        bool fallbackFired = false;
+        bool visibleAtFallback = false;
+    };
+
+    // Clicks `button` from inside QApplication::exec(). A loop the click does not end is
+    // ended by a fallback; that fallback is tied to a local object, so it cannot fire in a
+    // later test.
+    LoopRun clickInsideTheLoop(QPushButton* button)
+    {
+        LoopRun run;
+        QObject fallbackOwner;
+        QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+        QTimer::singleShot(3000, &fallbackOwner, [this, &run] {
+            run.fallbackFired = true;
+            // Quitting closes the windows, so look before.
+            run.visibleAtFallback = form->isVisible();
+            QApplication::quit();
+        });
+        QApplication::exec();
+        return run;
     }
 
     std::unique_ptr<TForm1> form;
@@ -245,6 +270,32 @@ TEST_F(Form1Test, EsciSavesTheDeduplicatedListAndClosingSavesItAgain)
     closeWindow();
     EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"y.org", "w.org"}));
     EXPECT_EQ(boxes, Lines{"File not found."});
+}
+
+TEST_F(Form1Test, EsciEndsTheRunningLoopAfterSavingTheDeduplicatedList)
+{
+    TForm1& window = open();
+    typeLines({"y.org", "y.org", "w.org", "w.org"});
+    const LoopRun run = clickInsideTheLoop(window.Button5);
+    EXPECT_FALSE(run.fallbackFired);
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"y.org", "w.org"}));
+    EXPECT_EQ(readFile("firstindex.idx"), seedIndex(2));
+    EXPECT_EQ(boxes, Lines{"File not found."});
+}
+
+TEST_F(Form1Test, EsciWhoseSaveFailsKeepsTheLoopAndTheWindow)
+{
+    const std::string records = seedRecords({"keep.org"});
+    writeFile("firsturls.txt", records);
+    makeReadOnly("firsturls.txt");
+    TForm1& window = open();
+    typeLines({"new.org"});
+    boxes.clear();
+    const LoopRun run = clickInsideTheLoop(window.Button5);
+    EXPECT_TRUE(run.fallbackFired);
+    EXPECT_TRUE(run.visibleAtFallback);
+    EXPECT_EQ(boxes, Lines{"File access denied."});
+    EXPECT_EQ(readFile("firsturls.txt"), records);
 }
 
 TEST_F(Form1Test, FailingSavesLeaveThePreviousFilesWhole)
