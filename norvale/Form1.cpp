@@ -28,14 +28,6 @@ QFrame* makePanel(QWidget* parent)
     return panel;
 }
 
-QPushButton* makeButton(const char* text, QWidget* parent)
-{
-    auto* button = new QPushButton(runtime::toQString(text), parent);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
-
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
@@ -78,12 +70,12 @@ void TForm1::createControls()
     QFont labelFont(QStringLiteral("Arial"), 10);
     labelFont.setBold(true);
     Label1->setFont(labelFont);
-    Button3 = makeButton("Importa Lista Da File .txt", Panel2);
+    Button3 = runtime::newButton("Importa Lista Da File .txt", Panel2);
     Edit1 = new QLineEdit(Panel2);
-    Button1 = makeButton("Salva Lista Indirizzi", Panel2);
-    Button2 = makeButton("Ordina Indirizzi", Panel2);
-    Button4 = makeButton("Indirizzi UNICI", Panel2);
-    Button5 = makeButton("Esci", Panel2);
+    Button1 = runtime::newButton("Salva Lista Indirizzi", Panel2);
+    Button2 = runtime::newButton("Ordina Indirizzi", Panel2);
+    Button4 = runtime::newButton("Indirizzi UNICI", Panel2);
+    Button5 = runtime::newButton("Esci", Panel2);
 
     Panel1 = makePanel(this);
     Memo1 = new LineMemo(Panel1);

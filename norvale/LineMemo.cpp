@@ -1,6 +1,7 @@
 #include "LineMemo.h"
 
 #include "runtime/AnsiText.h"
+#include "runtime/ErrorBox.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -208,7 +209,7 @@ LineMemo::LineMemo(QWidget* parent) : QsciScintilla(parent)
     updateTimer_ = new QTimer(this);
     updateTimer_->setSingleShot(true);
     updateTimer_->setInterval(0);
-    connect(updateTimer_, &QTimer::timeout, this, &LineMemo::updateDocument);
+    connect(updateTimer_, &QTimer::timeout, this, runtime::guarded(this, &LineMemo::updateDocument));
 }
 
 long LineMemo::send(unsigned int message, unsigned long wParam, long lParam) const
@@ -413,14 +414,14 @@ bool needsNoDocument(const QEvent* event)
 bool LineMemo::event(QEvent* event)
 {
     if (!needsNoDocument(event))
-        updateDocument();
+        runtime::guard([this] { updateDocument(); });
     return QsciScintilla::event(event);
 }
 
 bool LineMemo::viewportEvent(QEvent* event)
 {
     if (!needsNoDocument(event))
-        updateDocument();
+        runtime::guard([this] { updateDocument(); });
     return QsciScintilla::viewportEvent(event);
 }
 

@@ -50,11 +50,8 @@ QLabel* makeLabel(QWidget* parent, const char* text, const QFont& font)
 
 QPushButton* makeButton(QWidget* parent, const char* text, const QFont& font)
 {
-    auto* button = new QPushButton(runtime::toQString(text), parent);
+    QPushButton* button = runtime::newButton(text, parent);
     button->setFont(font);
-    // Enter in the position box must not click anything.
-    button->setAutoDefault(false);
-    button->setDefault(false);
     return button;
 }
 

@@ -1,6 +1,9 @@
 #include "Application.h"
 
+#include "AnsiText.h"
+
 #include <QFont>
+#include <QPushButton>
 #include <QWidget>
 
 namespace runtime {
@@ -13,6 +16,14 @@ void terminateApplication()
 void minimizeApplication(QWidget* mainWindow)
 {
     mainWindow->setWindowState(mainWindow->windowState() | Qt::WindowMinimized);
+}
+
+QPushButton* newButton(const char* text, QWidget* parent)
+{
+    auto* button = new QPushButton(toQString(text), parent);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
 }
 
 void useWindowFont(QWidget* window)

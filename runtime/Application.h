@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+class QPushButton;
 class QWidget;
 
 namespace runtime {
@@ -22,6 +23,10 @@ void terminateApplication();
 
 // Minimising a window that is already minimised does nothing.
 void minimizeApplication(QWidget* mainWindow);
+
+// A push button with a code-page text that Enter never clicks: the tools have no default
+// buttons.
+QPushButton* newButton(const char* text, QWidget* parent);
 
 // Gives a window the tools' font, "MS Sans Serif" 8 points. Where that family is missing,
 // a narrow face stands in, so texts keep within the widths they were laid out for.

@@ -22,6 +22,18 @@ bool isReadOnly(const struct stat& status)
     return S_ISREG(status.st_mode) && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+// Makes a rename in the folder survive a crash.
+void syncFolderOf(const std::string& systemName)
+{
+    const auto slash = systemName.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : systemName.substr(0, slash + 1);
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    ::fsync(descriptor);
+    ::close(descriptor);
+}
+
 } // namespace
 
 ByteFile::~ByteFile()
@@ -229,10 +241,16 @@ void replaceFile(const std::string& source, const std::string& target)
     const std::string systemSource = toSystemPath(source);
     const std::string systemTarget = toSystemPath(target);
     struct stat status {};
-    if (::stat(systemTarget.c_str(), &status) == 0 && isReadOnly(status))
-        raiseFromErrno(EACCES, systemTarget);
+    if (::stat(systemTarget.c_str(), &status) == 0) {
+        if (isReadOnly(status))
+            raiseFromErrno(EACCES, systemTarget);
+        // The new file takes the place of the old one with the permissions the user gave it.
+        if (S_ISREG(status.st_mode) && ::chmod(systemSource.c_str(), status.st_mode & 07777) != 0)
+            raiseFromErrno(errno, systemSource);
+    }
     if (::rename(systemSource.c_str(), systemTarget.c_str()) != 0)
         raiseFromErrno(errno, systemTarget);
+    syncFolderOf(systemTarget);
 }
 
 void removeFile(const std::string& name)

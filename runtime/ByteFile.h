@@ -64,7 +64,9 @@ private:
 };
 
 // Puts `source` in the place of `target` in one step, so a reader sees either the old
-// file or the new one, never a part. A read-only target is refused, as opening it would be.
+// file or the new one, never a part; the new file keeps the old one's permissions, and the
+// change is on the disk when the call returns. A read-only target is refused, as opening
+// it would be.
 void replaceFile(const std::string& source, const std::string& target);
 
 // Removes a file; a missing file is no error, a read-only one is refused.

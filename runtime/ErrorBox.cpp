@@ -4,6 +4,7 @@
 #include "Paths.h"
 
 #include <QMessageBox>
+#include <QPointer>
 
 #include <cctype>
 #include <exception>
@@ -61,9 +62,23 @@ void showErrorBoxModeless(QWidget* owner, const std::string& message)
         errorSink()(boxText(message));
         return;
     }
-    QMessageBox* box = makeBox(owner, message);
-    box->setWindowModality(Qt::NonModal);
+    // A program that keeps failing in the background must not pile up boxes: an open one
+    // takes the newest message instead.
+    static const QString boxName = QStringLiteral("runtimeModelessErrorBox");
+    static QPointer<QMessageBox> unowned;
+    QMessageBox* box = owner ? owner->findChild<QMessageBox*>(boxName, Qt::FindDirectChildrenOnly)
+                             : unowned.data();
+    if (box) {
+        box->setText(toQString(boxText(message)));
+    } else {
+        box = makeBox(owner, message);
+        box->setObjectName(boxName);
+        box->setWindowModality(Qt::NonModal);
+        if (!owner)
+            unowned = box;
+    }
     box->show();
+    box->raise();
 }
 
 void setErrorSink(ErrorSink sink)

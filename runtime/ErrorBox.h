@@ -19,6 +19,7 @@ std::string boxText(const std::string& message);
 void showErrorBox(const std::string& message);
 
 // The same box without blocking: the caller goes on at once, and so does the event loop.
+// An owner has at most one such box open; a new message replaces the text of an open one.
 void showErrorBoxModeless(QWidget* owner, const std::string& message);
 
 // Tests replace the boxes with a recorder of the box texts; an empty sink restores the boxes.

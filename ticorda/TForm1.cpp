@@ -23,7 +23,7 @@ TForm1::TForm1(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint)
 {
-    Button1 = new QPushButton(QStringLiteral("Lancia"), this);
+    Button1 = runtime::newButton("Lancia", this);
     LaunchTimer = new QTimer(this);
     LaunchTimer->setInterval(LaunchInterval);
 
@@ -31,7 +31,7 @@ TForm1::TForm1(QWidget* parent)
     connect(LaunchTimer, &QTimer::timeout, this, runtime::guarded(this, &TForm1::LaunchTimerTimer));
 
     runtime::useWindowFont(this);
-    setGeometry(239, 294, 275, 106);
+    move(239, 294);
     setFixedSize(275, 106);
     Button1->setGeometry(104, 80, 75, 17);
     setWindowTitle(QStringLiteral("Ticorda"));

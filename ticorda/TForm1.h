@@ -12,8 +12,6 @@ class QTimer;
 // cycle of a one-minute timer, and at once on "Lancia". It never watches, waits for or
 // stops the crawlers it starts.
 class TForm1 : public QWidget {
-    Q_OBJECT
-
 public:
     explicit TForm1(QWidget* parent = nullptr);
 

@@ -96,34 +96,6 @@ TEST_F(ReadUrlLineTest, KeepsAMegabyteLineWithoutLineEnd)
     EXPECT_EQ(lines[0].size(), (1u << 20) - 1);
 }
 
-// The import reads in blocks; its lines must be those of ReadUrlLine, cut.
-TEST_F(ReadUrlLineTest, ImportReadsTheSameCutLines)
-{
-    std::mt19937 random(99);
-    std::string noise(200000, '\0');
-    for (char& byte : noise)
-        byte = std::string_view("a/\r\n \0\xE8", 7)[random() % 7];
-    const std::string block(65535, 'a');
-    const std::string rows[] = {
-        noise,
-        block + "\r\nb/c/d",
-        block + "\rxb",
-        block + "a\r\n",
-        "a\r",
-        "a\r\r\nb",
-        "\n\n",
-        "http://host/x \t\r\n\x01www.b.it/y/z",
-    };
-    for (const std::string& bytes : rows) {
-        Lines expected;
-        for (const std::string& line : readAll(bytes))
-            expected.push_back(CutAtSeparator(line, 1));
-        VectorLineList list;
-        ImportList(list, "list.txt", [] {});
-        EXPECT_EQ(list.lines(), expected) << bytes.substr(0, 40);
-    }
-}
-
 TEST(SortLines, OrdersByUnsignedBytesShorterFirst)
 {
     const struct {

@@ -280,8 +280,8 @@ TEST(HashArchiveOpen, RefusesReadOnlyAndMissingArchives)
               runtime::IoCode::FileNotFound);
 }
 
-// Ten million records as a sparse file: offsets past 2 GB and past 4 GB are read where
-// they lie, and nothing is read ahead of the record asked for.
+// Twenty million records as a sparse file: offsets past 2 GB and past 4 GB are read where
+// they lie.
 TEST_F(ArchiveFile, HugeArchiveReadsRecordsBeyondTwoGigabytes)
 {
     constexpr std::int64_t Records = 20'000'000;

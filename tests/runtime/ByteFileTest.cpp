@@ -435,6 +435,19 @@ TEST(ReplaceFile, PutsTheSourceInPlaceOfTheTarget)
     EXPECT_FALSE(std::filesystem::exists(folder.path("new.tmp")));
 }
 
+TEST(ReplaceFile, KeepsThePermissionsOfTheReplacedFile)
+{
+    using std::filesystem::perms;
+    TestFolder folder;
+    const std::string source = folder.write("new.tmp", "new");
+    const std::string target = folder.write("list.txt", "old");
+    std::filesystem::permissions(source, perms::owner_read | perms::owner_write | perms::others_read);
+    std::filesystem::permissions(target, perms::owner_read | perms::owner_write | perms::group_read);
+    runtime::replaceFile(source, target);
+    EXPECT_EQ(std::filesystem::status(target).permissions(),
+              perms::owner_read | perms::owner_write | perms::group_read);
+}
+
 TEST(ReplaceFile, ReadOnlyTargetIsRefusedAndBothStay)
 {
     TestFolder folder;

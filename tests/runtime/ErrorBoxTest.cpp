@@ -1,6 +1,10 @@
 #include "runtime/ErrorBox.h"
 #include "runtime/Errors.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -102,6 +106,25 @@ TEST_F(Guard, ShowsNothingWhenTheHandlerSucceeds)
     runtime::guard([&] { ran = true; });
     EXPECT_TRUE(ran);
     EXPECT_TRUE(shown.empty());
+}
+
+// A scheduler whose program keeps failing to start would otherwise open a box a minute.
+TEST(ModelessErrorBox, KeepsOneOpenBoxPerOwnerShowingTheNewestMessage)
+{
+    QWidget owner;
+    runtime::showErrorBoxModeless(&owner, "No such file or directory");
+    runtime::showErrorBoxModeless(&owner, "Permission denied");
+    const auto boxes = owner.findChildren<QMessageBox*>();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.front()->text().toStdString(), "Permission denied.");
+    EXPECT_TRUE(boxes.front()->isVisible());
+
+    boxes.front()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    runtime::showErrorBoxModeless(&owner, "Exec format error");
+    const auto reopened = owner.findChildren<QMessageBox*>();
+    ASSERT_EQ(reopened.size(), 1);
+    EXPECT_EQ(reopened.front()->text().toStdString(), "Exec format error.");
 }
 
 } // namespace
