@@ -7,6 +7,7 @@
 #include "runtime/Paths.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -421,6 +422,52 @@ TEST_F(BrowserWindow, HugeArchiveOpensAndStepsAtOnce)
     EXPECT_EQ(form->EditPos->text(), "9000001");
     EXPECT_EQ(shown()[1], "Url ID: 0");
     EXPECT_EQ(boxes, Texts{});
+}
+
+TEST_F(BrowserWindow, ControlsStandInPlaceWithTheirTexts)
+{
+    writeArchive(archiveBytes(2, 3));
+    start();
+
+    struct Row {
+        const char* name;
+        QWidget* control;
+        QPoint place;
+        QSize size; // invalid where only the place is fixed
+        const char* text;
+        bool bold;
+    };
+    const Row rows[] = {
+        {"Label3", form->Label3, {8, 8}, {}, "Tracciato del record HEAD:", true},
+        {"Head", form->Head, {0, 24}, {545, 177}, nullptr, false},
+        {"Label2", form->Label2, {8, 208}, {}, "Tracciato del record GENERICO:", true},
+        {"Records", form->Records, {0, 224}, {545, 161}, nullptr, false},
+        {"Label1", form->Label1, {8, 396}, {}, "Posizione nell'archivio HASH:", true},
+        {"EditPos", form->EditPos, {184, 392}, {49, 21}, nullptr, false},
+        {"Button3", form->Button3, {240, 396}, {43, 17}, "Vai!", true},
+        {"Button1", form->Button1, {448, 396}, {43, 17}, "<<", true},
+        {"Button2", form->Button2, {496, 396}, {43, 17}, ">>", true},
+    };
+    // Resizing the window moves and stretches nothing.
+    form->resize(700, 520);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->size(), QSize(700, 520));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.control->mapTo(form.get(), QPoint(0, 0)), row.place);
+        if (row.size.isValid()) {
+            EXPECT_EQ(row.control->size(), row.size);
+        }
+        EXPECT_EQ(row.control->font().bold(), row.bold);
+        if (const auto* label = qobject_cast<QLabel*>(row.control)) {
+            EXPECT_EQ(runtime::fromQString(label->text()), row.text);
+        }
+        if (const auto* button = qobject_cast<QPushButton*>(row.control)) {
+            EXPECT_EQ(runtime::fromQString(button->text()), row.text);
+            EXPECT_FALSE(button->isDefault());
+            EXPECT_FALSE(button->autoDefault());
+        }
+    }
 }
 
 TEST_F(BrowserWindow, KeyboardFollowsTheTabOrderAndEnterClicksNothing)
