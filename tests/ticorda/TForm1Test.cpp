@@ -143,6 +143,26 @@ protected:
     std::vector<std::string> boxes;
 };
 
+TEST_F(TicordaWindow, WindowHasItsCaptionPlaceAndFixedSize)
+{
+    TForm1 form;
+    form.show();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Ticorda"));
+    EXPECT_EQ(form.pos(), QPoint(239, 294));
+    EXPECT_EQ(form.size(), QSize(275, 106));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    EXPECT_EQ(form.Button1->geometry(), QRect(104, 80, 75, 17));
+    EXPECT_EQ(form.Button1->text(), QStringLiteral("Lancia"));
+    EXPECT_EQ(form.LaunchTimer->interval(), 60000);
+
+    const Qt::WindowFlags flags = form.windowFlags();
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+}
+
 TEST_F(TicordaWindow, StartsMinimisedWithTheTimerOnAndNothingStarted)
 {
     TForm1 form;
