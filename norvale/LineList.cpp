@@ -51,15 +51,21 @@ void VectorLineList::setLines(std::vector<std::string> lines)
 
 void VectorLineList::changeLines(const LinesChange& change, NewPairs pairs)
 {
+    changeLinesInPlace(lines_, change, pairs);
+}
+
+void changeLinesInPlace(std::vector<std::string>& lines, const LineList::LinesChange& change,
+                        LineList::NewPairs pairs)
+{
     // Whatever part of the change happened stays, as it would with single edits.
     try {
-        change(lines_);
+        change(lines);
     } catch (...) {
-        splitLinesAtLineBreaks(lines_);
+        splitLinesAtLineBreaks(lines);
         throw;
     }
-    if (pairs == NewPairs::Possible)
-        splitLinesAtLineBreaks(lines_);
+    if (pairs == LineList::NewPairs::Possible)
+        splitLinesAtLineBreaks(lines);
 }
 
 void splitLinesAtLineBreaks(std::vector<std::string>& lines)

@@ -39,6 +39,11 @@ public:
     virtual void settle() const {}
 };
 
+// Runs a change on a list's lines and splits what it brought in at CR LF pairs, also when
+// the change fails part-way.
+void changeLinesInPlace(std::vector<std::string>& lines, const LineList::LinesChange& change,
+                        LineList::NewPairs pairs);
+
 // Splits in place every line that holds a CR LF pair, as the list would on entry.
 void splitLinesAtLineBreaks(std::vector<std::string>& lines);
 

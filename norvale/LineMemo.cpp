@@ -300,14 +300,7 @@ void LineMemo::changeLines(const LinesChange& change, NewPairs pairs)
 {
     view();
     setPending();
-    try {
-        change(knownLines_);
-    } catch (...) {
-        splitLinesAtLineBreaks(knownLines_);
-        throw;
-    }
-    if (pairs == NewPairs::Possible)
-        splitLinesAtLineBreaks(knownLines_);
+    changeLinesInPlace(knownLines_, change, pairs);
 }
 
 std::vector<std::string> LineMemo::decodeDocument() const

@@ -119,6 +119,17 @@ TEST(SortLines, OrdersByUnsignedBytesShorterFirst)
 }
 
 // The selection sort built from the two public helpers is the reference order.
+void expectSelectionSortOrder(const Lines& lines)
+{
+    VectorLineList fast(lines);
+    SortLines(fast);
+
+    VectorLineList slow(lines);
+    for (int index = 0; index + 1 < slow.count(); ++index)
+        SwapLines(slow, FindMinLine(slow, index, slow.count() - 1), index);
+    EXPECT_EQ(fast.lines(), slow.lines());
+}
+
 TEST(SortLines, AgreesWithTheSelectionSortOnRandomLines)
 {
     std::mt19937 random(12345);
@@ -129,13 +140,7 @@ TEST(SortLines, AgreesWithTheSelectionSortOnRandomLines)
             byte = "aAz\x80\xFF\x01/"[random() % 7];
         lines.push_back(line);
     }
-    VectorLineList fast(lines);
-    SortLines(fast);
-
-    VectorLineList slow(lines);
-    for (int index = 0; index + 1 < slow.count(); ++index)
-        SwapLines(slow, FindMinLine(slow, index, slow.count() - 1), index);
-    EXPECT_EQ(fast.lines(), slow.lines());
+    expectSelectionSortOrder(lines);
 }
 
 // Long lines that share their start and differ, or end, around byte 16, with NUL and high
@@ -153,13 +158,7 @@ TEST(SortLines, AgreesWithTheSelectionSortOnLinesSharingALongStart)
                 byte = "a\0\xFF\x80"[random() % 4];
         lines.push_back(line);
     }
-    VectorLineList fast(lines);
-    SortLines(fast);
-
-    VectorLineList slow(lines);
-    for (int index = 0; index + 1 < slow.count(); ++index)
-        SwapLines(slow, FindMinLine(slow, index, slow.count() - 1), index);
-    EXPECT_EQ(fast.lines(), slow.lines());
+    expectSelectionSortOrder(lines);
 }
 
 TEST(FindMinLine, FirstOfTheEqualSmallestAndFromWhenToIsBefore)
