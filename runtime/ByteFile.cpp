@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,18 @@ constexpr std::size_t BufferSize = 64 * 1024;
 bool isReadOnly(const struct stat& status)
 {
     return S_ISREG(status.st_mode) && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The status of an existing file that may be written, replaced or removed; a read-only one
+// is refused as opening it for writing would be.
+std::optional<struct stat> changeableStatus(const std::string& systemName)
+{
+    struct stat status {};
+    if (::stat(systemName.c_str(), &status) != 0)
+        return std::nullopt;
+    if (isReadOnly(status))
+        raiseFromErrno(EACCES, systemName);
+    return status;
 }
 
 // Makes a rename in the folder survive a crash.
@@ -98,10 +111,9 @@ std::size_t ByteFile::read(void* buffer, std::size_t count)
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t moved = 0;
     while (moved < count) {
-        const std::int64_t offsetInBuffer = position_ - bufferOffset_;
-        if (offsetInBuffer >= 0 && offsetInBuffer < static_cast<std::int64_t>(bufferLength_)) {
-            const std::size_t available = bufferLength_ - static_cast<std::size_t>(offsetInBuffer);
-            const std::size_t take = std::min(available, count - moved);
+        if (positionIsBuffered()) {
+            const auto offsetInBuffer = static_cast<std::size_t>(position_ - bufferOffset_);
+            const std::size_t take = std::min(bufferLength_ - offsetInBuffer, count - moved);
             std::memcpy(out + moved, buffer_.data() + offsetInBuffer, take);
             moved += take;
             position_ += static_cast<std::int64_t>(take);
@@ -165,23 +177,16 @@ std::int64_t ByteFile::size() const
 
 bool ByteFile::eof()
 {
-    requireOpen();
-    const std::int64_t offsetInBuffer = position_ - bufferOffset_;
-    if (offsetInBuffer >= 0 && offsetInBuffer < static_cast<std::int64_t>(bufferLength_))
-        return false;
-    return fillBuffer() == 0;
+    return buffered().empty();
 }
 
 std::span<const unsigned char> ByteFile::buffered()
 {
     requireOpen();
-    std::int64_t offsetInBuffer = position_ - bufferOffset_;
-    if (offsetInBuffer < 0 || offsetInBuffer >= static_cast<std::int64_t>(bufferLength_)) {
+    if (!positionIsBuffered())
         fillBuffer();
-        offsetInBuffer = 0;
-    }
-    return std::span<const unsigned char>(buffer_.data() + offsetInBuffer,
-                                          bufferLength_ - static_cast<std::size_t>(offsetInBuffer));
+    const auto offsetInBuffer = static_cast<std::size_t>(position_ - bufferOffset_);
+    return {buffer_.data() + offsetInBuffer, bufferLength_ - offsetInBuffer};
 }
 
 void ByteFile::skip(std::size_t count)
@@ -201,6 +206,12 @@ void ByteFile::requireOpen() const
 {
     if (!isOpen())
         throw IoError(IoCode::FileNotOpen);
+}
+
+bool ByteFile::positionIsBuffered() const
+{
+    return position_ >= bufferOffset_ &&
+           position_ - bufferOffset_ < static_cast<std::int64_t>(bufferLength_);
 }
 
 void ByteFile::dropBuffer()
@@ -240,14 +251,11 @@ void replaceFile(const std::string& source, const std::string& target)
 {
     const std::string systemSource = toSystemPath(source);
     const std::string systemTarget = toSystemPath(target);
-    struct stat status {};
-    if (::stat(systemTarget.c_str(), &status) == 0) {
-        if (isReadOnly(status))
-            raiseFromErrno(EACCES, systemTarget);
-        // The new file takes the place of the old one with the permissions the user gave it.
-        if (S_ISREG(status.st_mode) && ::chmod(systemSource.c_str(), status.st_mode & 07777) != 0)
-            raiseFromErrno(errno, systemSource);
-    }
+    const auto status = changeableStatus(systemTarget);
+    // The new file takes the place of the old one with the permissions the user gave it.
+    if (status && S_ISREG(status->st_mode) &&
+        ::chmod(systemSource.c_str(), status->st_mode & 07777) != 0)
+        raiseFromErrno(errno, systemSource);
     if (::rename(systemSource.c_str(), systemTarget.c_str()) != 0)
         raiseFromErrno(errno, systemTarget);
     syncFolderOf(systemTarget);
@@ -256,9 +264,7 @@ void replaceFile(const std::string& source, const std::string& target)
 void removeFile(const std::string& name)
 {
     const std::string systemName = toSystemPath(name);
-    struct stat status {};
-    if (::stat(systemName.c_str(), &status) == 0 && isReadOnly(status))
-        raiseFromErrno(EACCES, systemName);
+    changeableStatus(systemName);
     if (::unlink(systemName.c_str()) != 0 && errno != ENOENT)
         raiseFromErrno(errno, systemName);
 }

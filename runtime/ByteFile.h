@@ -51,6 +51,7 @@ public:
 private:
     void open(const std::string& name, int flags, bool truncate);
     void requireOpen() const;
+    bool positionIsBuffered() const;
     void dropBuffer();
     std::size_t fillBuffer();
     std::size_t readAt(std::int64_t offset, void* buffer, std::size_t count);
