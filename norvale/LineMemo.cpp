@@ -404,17 +404,21 @@ bool needsNoDocument(const QEvent* event)
 
 } // namespace
 
-bool LineMemo::event(QEvent* event)
+void LineMemo::prepareFor(const QEvent* event)
 {
     if (!needsNoDocument(event))
         runtime::guard([this] { updateDocument(); });
+}
+
+bool LineMemo::event(QEvent* event)
+{
+    prepareFor(event);
     return QsciScintilla::event(event);
 }
 
 bool LineMemo::viewportEvent(QEvent* event)
 {
-    if (!needsNoDocument(event))
-        runtime::guard([this] { updateDocument(); });
+    prepareFor(event);
     return QsciScintilla::viewportEvent(event);
 }
 

@@ -51,6 +51,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // Fills a pending document before an event that looks at it.
+    void prepareFor(const QEvent* event);
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
     std::vector<std::string> decodeDocument() const;
     // Replaces the whole document without keeping the old text for undo, which would

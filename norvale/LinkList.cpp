@@ -110,11 +110,11 @@ std::string ReadUrlLine(runtime::ByteFile& File)
     return ZebrikArchiveLibrary::ReadFilteredLine(File, visible);
 }
 
-std::string CutAtSeparator(std::string_view Text, int N)
+std::string CutAtSeparator(std::string Text, int N)
 {
     const std::size_t position = cutPosition(Text, N);
     if (position == std::string_view::npos)
-        return std::string(Text);
+        return Text;
     return ZebrikStringLibrary::SubStrEllipsis(Text, 1, static_cast<int>(position) + 1);
 }
 
@@ -128,13 +128,8 @@ void ImportList(LineList& List, const std::string& FileName,
     List.clear();
     std::vector<std::string> lines;
     try {
-        while (!file.eof()) {
-            std::string line = ReadUrlLine(file);
-            // Most lines need no cut and keep their own text.
-            if (cutPosition(line, 1) != std::string::npos)
-                line = CutAtSeparator(line, 1);
-            lines.push_back(std::move(line));
-        }
+        while (!file.eof())
+            lines.push_back(CutAtSeparator(ReadUrlLine(file), 1));
     } catch (...) {
         fillList(List, lines);
         throw;

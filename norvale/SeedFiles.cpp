@@ -118,7 +118,7 @@ void LoadSeedList(LineList& List)
     lines.reserve(static_cast<std::size_t>(count));
     TSeedRecord record;
     for (std::int64_t index = 0; index < count; ++index) {
-        // The file may shrink under us; a short read then keeps what came before it.
+        // The file may shrink under us; a short read gives a record padded with zero bytes.
         const std::size_t moved = file.read(record.bytes.data(), record.bytes.size());
         std::fill(record.bytes.begin() + static_cast<std::ptrdiff_t>(moved), record.bytes.end(), 0);
         lines.push_back(SeedRecordToString(record));
