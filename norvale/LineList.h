@@ -34,9 +34,6 @@ public:
     using LinesChange = std::function<void(std::vector<std::string>&)>;
     enum class NewPairs { Possible, None };
     virtual void changeLines(const LinesChange& change, NewPairs pairs = NewPairs::Possible) = 0;
-    // Lets the list finish deferred work of its own that leaves the lines as they are, such
-    // as showing them, while another thread reads the lines through view().
-    virtual void settle() const {}
 };
 
 // Runs a change on a list's lines and splits what it brought in at CR LF pairs, also when

@@ -362,12 +362,6 @@ void LineMemo::replaceDocument(const std::string& utf8)
     send(SCI_SETUNDOCOLLECTION, 1);
 }
 
-void LineMemo::settle() const
-{
-    // Filling the document reads the known lines and never changes them.
-    const_cast<LineMemo*>(this)->updateDocument();
-}
-
 void LineMemo::setText(const QString& text)
 {
     documentPending_ = false;

@@ -37,7 +37,6 @@ public:
 
     // Puts lines set in bulk into the document now.
     void updateDocument();
-    void settle() const override;
     bool documentPending() const { return documentPending_; }
 
     // The editor's calls that read or replace the whole text, kept in step with the list.

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -147,22 +146,8 @@ void SaveSeedList(const LineList& List)
     requireWritableIfPresent(indexName);
     try {
         const std::vector<std::string>& lines = List.view();
-        // The files are written on a second thread while the list settles on this one;
-        // both only read the lines.
-        std::exception_ptr failure;
-        {
-            const std::jthread writer([&lines, &listAside, &indexAside, &failure] {
-                try {
-                    writeRecords(lines, listAside);
-                    writeIndex(lines.size(), indexAside);
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            });
-            List.settle();
-        }
-        if (failure)
-            std::rethrow_exception(failure);
+        writeRecords(lines, listAside);
+        writeIndex(lines.size(), indexAside);
         runtime::replaceFile(listAside, listName);
         runtime::replaceFile(indexAside, indexName);
     } catch (...) {
