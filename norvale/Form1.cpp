@@ -7,6 +7,7 @@
 #include "runtime/Application.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/IntegerText.h"
+#include "runtime/SystemNames.h"
 
 #include <QFrame>
 #include <QIcon>
@@ -164,7 +165,7 @@ void TForm1::Button2Click()
 
 void TForm1::Button3Click()
 {
-    ImportList(*Memo1, runtime::fromQString(Edit1->text()), [this] {
+    ImportList(*Memo1, runtime::systemNameFromQString(Edit1->text()), [this] {
         Button2Click();
         Button4Click();
         Button1Click();

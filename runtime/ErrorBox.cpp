@@ -2,6 +2,7 @@
 
 #include "AnsiText.h"
 #include "Paths.h"
+#include "SystemNames.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -21,7 +22,7 @@ ErrorSink& errorSink()
 QMessageBox* makeBox(QWidget* owner, const std::string& message)
 {
     auto* box = new QMessageBox(QMessageBox::Critical,
-                                toQString(programTitle(executablePath())),
+                                systemNameToQString(programTitle(executablePath())),
                                 toQString(boxText(message)), QMessageBox::Ok, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     return box;

@@ -3,6 +3,7 @@
 #include "AnsiText.h"
 #include "ErrorBox.h"
 #include "Paths.h"
+#include "SystemNames.h"
 
 #include <QProcess>
 
@@ -22,7 +23,7 @@ QString systemReason(const QString& errorText)
 void startProgramHidden(QWidget* owner, const std::string& program)
 {
     QProcess process;
-    process.setProgram(toQString(toSystemPath(program)));
+    process.setProgram(systemNameToQString(toSystemPath(program)));
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());

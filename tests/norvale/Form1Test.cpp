@@ -222,6 +222,30 @@ TEST_F(Form1Test, ImportOfANameThatCannotBeOpenedDoesNothing)
     EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"old.org"}));
 }
 
+// The typed name is the system's file name: "lista-è.txt" must not reach the file whose
+// name holds the code-page byte of "è".
+TEST_F(Form1Test, ImportTakesATypedAccentedOrNonLatinNameAsTheSystemsOwn)
+{
+    writeFile("firsturls.txt", "");
+    writeFile("elenco-città.txt", "città.it\r\n");
+    writeFile("lista-è.txt", "accento.it\r\n");
+    writeFile("lista-\xE8.txt", "byte.it\r\n");
+    writeFile("список.txt", "кириллица.рф\r\n");
+    TForm1& window = open();
+    const std::pair<const char*, Lines> cases[] = {
+        {"elenco-città.txt", {"città.it"}},
+        {"lista-è.txt", {"accento.it"}},
+        {"список.txt", {"кириллица.рф"}},
+    };
+    for (const auto& [name, expected] : cases) {
+        SCOPED_TRACE(name);
+        window.Edit1->setText(QString::fromUtf8(name));
+        QTest::mouseClick(window.Button3, Qt::LeftButton);
+        EXPECT_EQ(window.Memo1->lines(), expected);
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(Form1Test, SortAndUniqueButtonsWorkOnTheTypedList)
 {
     TForm1& window = open();

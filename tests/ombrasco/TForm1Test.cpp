@@ -147,6 +147,25 @@ TEST_F(BrowserWindow, SettingsFileNamesTheArchiveOnItsFirstLine)
     EXPECT_EQ(lines(form->Head).front(), "Table ID: prima");
 }
 
+TEST_F(BrowserWindow, OpensItsArchiveUnderAnAccentedOrNonLatinFolder)
+{
+    const std::pair<const char*, const char*> cases[] = {{"Università", "prima"},
+                                                         {"Архив アーカイブ", "seconda"}};
+    for (const auto& [folderName, tableID] : cases) {
+        SCOPED_TRACE(folderName);
+        const fs::path programFolder = folder.root() / folderName;
+        fs::create_directories(programFolder / "DataFiles");
+        writeFile(programFolder / "DataFiles" / "hash_filename.txt", "è.hash\r\n");
+        writeFile(programFolder / "DataFiles" / "è.hash", headerBytes({.TableID = tableID}));
+        runtime::overrideExecutablePath((programFolder / "Ombrasco").string());
+        boxes.clear();
+        start();
+
+        EXPECT_EQ(boxes, Texts{});
+        EXPECT_EQ(lines(form->Head).front(), std::string("Table ID: ") + tableID);
+    }
+}
+
 TEST_F(BrowserWindow, StepButtonsStopAtZeroAndAtCardinality)
 {
     struct Case {

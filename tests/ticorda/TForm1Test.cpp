@@ -244,6 +244,25 @@ TEST_F(TicordaWindow, CrawlerGetsNoArgumentsOurDirectoryAndNullStreams)
     EXPECT_EQ(starts[0].standardError, "/dev/null");
 }
 
+TEST_F(TicordaWindow, StartsTheCrawlerFromAnAccentedOrNonLatinFolder)
+{
+    const char* const folders[] = {"Università", "Краулер クローラ"};
+    std::size_t startsSoFar = 0;
+    for (const char* folder : folders) {
+        SCOPED_TRACE(folder);
+        const fs::path programFolder = programDir / folder;
+        fs::create_directory(programFolder);
+        fs::copy_file(FAKE_CRAWLER, programFolder / "Crawler.exe");
+        runtime::overrideExecutablePath((programFolder / "Ticorda").string());
+        TForm1 form;
+
+        form.Button1Click();
+
+        EXPECT_EQ(waitForStarts(log, ++startsSoFar).size(), startsSoFar);
+        EXPECT_EQ(boxes, std::vector<std::string>());
+    }
+}
+
 TEST_F(TicordaWindow, HundredStartsLeaveNoZombieAndNoDescriptor)
 {
     installCrawler();
