@@ -3,6 +3,7 @@
 #include "LineList.h"
 #include "runtime/ByteFile.h"
 #include "runtime/Errors.h"
+#include "runtime/SafeSave.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,7 +17,8 @@ namespace {
 // hundred system calls.
 constexpr std::size_t RecordsPerBlock = 4096;
 
-const std::string TemporarySuffix = ".tmp";
+constexpr std::int64_t RecordSize = sizeof(TSeedRecord::bytes);
+constexpr std::int64_t IndexEntrySize = 4;
 
 // Opening for writing is refused for a read-only file; finding that out before anything is
 // written keeps the old files untouched and gives the error the user expects.
@@ -63,7 +65,11 @@ void writeRecords(const std::vector<std::string>& lines, const std::string& name
     file.close();
 }
 
-void writeIndex(std::size_t count, const std::string& name)
+enum class Durability { Synced, Cached };
+
+// The index is a pure function of the record count, so it can be written anew whenever it
+// must agree with a list file.
+void writeIndex(std::size_t count, const std::string& name, Durability durability)
 {
     runtime::ByteFile file;
     file.create(name);
@@ -79,7 +85,8 @@ void writeIndex(std::size_t count, const std::string& name)
         }
         file.write(block.data(), block.size());
     }
-    file.sync();
+    if (durability == Durability::Synced)
+        file.sync();
     file.close();
 }
 
@@ -90,6 +97,74 @@ void discard(const std::string& name) noexcept
         runtime::removeFile(name);
     } catch (const std::exception&) {
     }
+}
+
+std::size_t recordsInListFile()
+{
+    return static_cast<std::size_t>(runtime::existingFileSize(SeedListFileName).value_or(0) /
+                                    RecordSize);
+}
+
+void removeAbandonedAsides()
+{
+    runtime::removeAbandonedAsides(SeedListFileName);
+    runtime::removeAbandonedAsides(SeedIndexFileName);
+}
+
+// The index goes in first and the list second, under the folder lock, so that the renames
+// of two saves never interleave. The index that agrees with the list in place is kept
+// aside meanwhile: when the list cannot follow, it goes back and the old pair stands. A
+// crash between the two renames is put right by the next load.
+void replacePair(const std::string& listAside, const std::string& indexAside,
+                 const std::string& previousIndex)
+{
+    const runtime::FolderLock lock(SeedListFileName);
+    writeIndex(recordsInListFile(), previousIndex, Durability::Cached);
+    runtime::replaceFile(indexAside, SeedIndexFileName);
+    try {
+        runtime::replaceFile(listAside, SeedListFileName);
+    } catch (...) {
+        try {
+            runtime::replaceFile(previousIndex, SeedIndexFileName);
+        } catch (const std::exception&) {
+            // The next load finds the pair torn and writes the index again.
+        }
+        throw;
+    }
+}
+
+// A save that died between its two renames leaves an index that disagrees with the list;
+// since the index follows from the list's record count, it is written again.
+void repairIndex()
+{
+    const runtime::FolderLock lock(SeedListFileName);
+    removeAbandonedAsides();
+    const auto listSize = runtime::existingFileSize(SeedListFileName);
+    const auto indexSize = runtime::existingFileSize(SeedIndexFileName);
+    if (!listSize || !indexSize || *indexSize == *listSize / RecordSize * IndexEntrySize)
+        return;
+    const std::string aside = runtime::asideName(SeedIndexFileName);
+    try {
+        writeIndex(recordsInListFile(), aside, Durability::Synced);
+        runtime::replaceFile(aside, SeedIndexFileName);
+    } catch (...) {
+        discard(aside);
+        throw;
+    }
+    runtime::syncFolderOf(SeedIndexFileName);
+}
+
+// Appending goes through one bulk write; a full record's CR LF splits it as add would.
+void appendLines(LineList& List, std::vector<std::string> lines)
+{
+    if (List.count() == 0) {
+        List.setLines(std::move(lines));
+        return;
+    }
+    List.changeLines([&lines](std::vector<std::string>& combined) {
+        combined.insert(combined.end(), std::make_move_iterator(lines.begin()),
+                        std::make_move_iterator(lines.end()));
+    });
 }
 
 } // namespace
@@ -112,7 +187,7 @@ void LoadSeedList(LineList& List)
 {
     runtime::ByteFile file;
     file.openExisting(SeedListFileName);
-    const std::int64_t count = file.size() / static_cast<std::int64_t>(sizeof(TSeedRecord::bytes));
+    const std::int64_t count = file.size() / RecordSize;
     std::vector<std::string> lines;
     lines.reserve(static_cast<std::size_t>(count));
     TSeedRecord record;
@@ -123,36 +198,29 @@ void LoadSeedList(LineList& List)
         lines.push_back(SeedRecordToString(record));
     }
     file.close();
-
-    // Appending goes through one bulk write; a full record's CR LF splits it as add would.
-    if (List.count() == 0) {
-        List.setLines(std::move(lines));
-        return;
-    }
-    List.changeLines([&lines](std::vector<std::string>& combined) {
-        combined.insert(combined.end(), std::make_move_iterator(lines.begin()),
-                        std::make_move_iterator(lines.end()));
-    });
+    appendLines(List, std::move(lines));
+    repairIndex();
 }
 
 void SaveSeedList(const LineList& List)
 {
-    const std::string listName = SeedListFileName;
-    const std::string indexName = SeedIndexFileName;
-    const std::string listAside = listName + TemporarySuffix;
-    const std::string indexAside = indexName + TemporarySuffix;
-
-    requireWritableIfPresent(listName);
-    requireWritableIfPresent(indexName);
+    requireWritableIfPresent(SeedListFileName);
+    requireWritableIfPresent(SeedIndexFileName);
+    removeAbandonedAsides();
+    const std::string listAside = runtime::asideName(SeedListFileName);
+    const std::string indexAside = runtime::asideName(SeedIndexFileName);
+    const std::string previousIndex = runtime::asideName(SeedIndexFileName);
     try {
         const std::vector<std::string>& lines = List.view();
         writeRecords(lines, listAside);
-        writeIndex(lines.size(), indexAside);
-        runtime::replaceFile(listAside, listName);
-        runtime::replaceFile(indexAside, indexName);
+        writeIndex(lines.size(), indexAside, Durability::Synced);
+        replacePair(listAside, indexAside, previousIndex);
+        runtime::syncFolderOf(SeedListFileName);
     } catch (...) {
         discard(listAside);
         discard(indexAside);
+        discard(previousIndex);
         throw;
     }
+    discard(previousIndex);
 }

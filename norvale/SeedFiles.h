@@ -10,9 +10,10 @@ class LineList;
 // 256-byte record per line, and "firstindex.idx", the record numbers 1 to N as 32-bit
 // little-endian integers. Both are bytes, whatever the name says.
 //
-// Saving writes both files aside and puts them in place only once both are complete, so a
-// failing save leaves the previous pair whole. It does not lock anything against other
-// processes.
+// Saving writes both files aside under names unique to the save and puts them in place
+// only once both are complete, so a failing save leaves the previous pair whole and two
+// saves in the same folder never mix: the last one wins whole. Loading puts right what a
+// save that died left behind: its aside files, and an index that disagrees with the list.
 
 inline constexpr const char* SeedListFileName = "firsturls.txt";
 inline constexpr const char* SeedIndexFileName = "firstindex.idx";
@@ -28,6 +29,7 @@ TSeedRecord StringToSeedRecord(std::string_view Text);
 std::string SeedRecordToString(const TSeedRecord& Record);
 
 // Appends the records of "firsturls.txt"; a partial record at the end is ignored.
+// Then repairs a torn pair.
 void LoadSeedList(LineList& List);
 // Rewrites both files from the list.
 void SaveSeedList(const LineList& List);

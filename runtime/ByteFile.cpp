@@ -1,6 +1,7 @@
 #include "ByteFile.h"
 
 #include "Errors.h"
+#include "FaultInjection.h"
 #include "Paths.h"
 
 #include <algorithm>
@@ -35,16 +36,11 @@ std::optional<struct stat> changeableStatus(const std::string& systemName)
     return status;
 }
 
-// Makes a rename in the folder survive a crash.
-void syncFolderOf(const std::string& systemName)
+// Raises what a test injected for `call`, as the system's own failure would be raised.
+void raiseInjectedFault(SystemCall call, const std::string& systemName)
 {
-    const auto slash = systemName.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : systemName.substr(0, slash + 1);
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return;
-    ::fsync(descriptor);
-    ::close(descriptor);
+    if (const int fault = injectedFault(call))
+        raiseFromErrno(fault, systemName);
 }
 
 } // namespace
@@ -72,6 +68,7 @@ void ByteFile::open(const std::string& name, int flags, bool truncate)
     if (name.empty() || name.size() > MaxNameLength)
         throw IoError(IoCode::InvalidFilename);
     const std::string systemName = toSystemPath(name);
+    raiseInjectedFault(SystemCall::Open, systemName);
     const int descriptor = ::open(systemName.c_str(), flags | O_CLOEXEC, 0666);
     if (descriptor < 0)
         raiseFromErrno(errno, systemName);
@@ -98,11 +95,14 @@ void ByteFile::open(const std::string& name, int flags, bool truncate)
 void ByteFile::close()
 {
     requireOpen();
+    const int fault = injectedFault(SystemCall::Close);
     const int result = ::close(descriptor_);
     descriptor_ = -1;
     dropBuffer();
     if (result != 0 && errno != EINTR)
         raiseFromErrno(errno, systemName_);
+    if (fault != 0)
+        raiseFromErrno(fault, systemName_);
 }
 
 std::size_t ByteFile::read(void* buffer, std::size_t count)
@@ -138,6 +138,7 @@ void ByteFile::write(const void* data, std::size_t count)
     const auto* in = static_cast<const unsigned char*>(data);
     std::size_t written = 0;
     while (written < count) {
+        raiseInjectedFault(SystemCall::Write, systemName_);
         const ssize_t result = ::pwrite(descriptor_, in + written, count - written, position_);
         if (result < 0) {
             if (errno == EINTR)
@@ -198,6 +199,7 @@ void ByteFile::skip(std::size_t count)
 void ByteFile::sync()
 {
     requireOpen();
+    raiseInjectedFault(SystemCall::Sync, systemName_);
     if (::fsync(descriptor_) != 0 && errno != EINVAL)
         raiseFromErrno(errno, systemName_);
 }
@@ -256,9 +258,38 @@ void replaceFile(const std::string& source, const std::string& target)
     if (status && S_ISREG(status->st_mode) &&
         ::chmod(systemSource.c_str(), status->st_mode & 07777) != 0)
         raiseFromErrno(errno, systemSource);
+    raiseInjectedFault(SystemCall::Rename, systemTarget);
     if (::rename(systemSource.c_str(), systemTarget.c_str()) != 0)
         raiseFromErrno(errno, systemTarget);
-    syncFolderOf(systemTarget);
+}
+
+void syncFolderOf(const std::string& name)
+{
+    const std::string systemName = toSystemPath(name);
+    const auto slash = systemName.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : systemName.substr(0, slash + 1);
+    raiseInjectedFault(SystemCall::Open, folder);
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        raiseFromErrno(errno, folder);
+    int failure = injectedFault(SystemCall::Sync);
+    if (failure == 0 && ::fsync(descriptor) != 0 && errno != EINVAL)
+        failure = errno;
+    const int closeFault = injectedFault(SystemCall::Close);
+    if (::close(descriptor) != 0 && failure == 0 && errno != EINTR)
+        failure = errno;
+    if (failure == 0)
+        failure = closeFault;
+    if (failure != 0)
+        raiseFromErrno(failure, folder);
+}
+
+std::optional<std::int64_t> existingFileSize(const std::string& name)
+{
+    struct stat status {};
+    if (::stat(toSystemPath(name).c_str(), &status) != 0)
+        return std::nullopt;
+    return status.st_size;
 }
 
 void removeFile(const std::string& name)

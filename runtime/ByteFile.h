@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -65,10 +66,16 @@ private:
 };
 
 // Puts `source` in the place of `target` in one step, so a reader sees either the old
-// file or the new one, never a part; the new file keeps the old one's permissions, and the
-// change is on the disk when the call returns. A read-only target is refused, as opening
-// it would be.
+// file or the new one, never a part; the new file keeps the old one's permissions. A
+// read-only target is refused, as opening it would be. The change reaches the disk with
+// syncFolderOf().
 void replaceFile(const std::string& source, const std::string& target);
+
+// Waits until the renames in the folder that holds `name` are on the disk.
+void syncFolderOf(const std::string& name);
+
+// The size of the file in bytes, or nothing when there is no such file.
+std::optional<std::int64_t> existingFileSize(const std::string& name);
 
 // Removes a file; a missing file is no error, a read-only one is refused.
 void removeFile(const std::string& name);

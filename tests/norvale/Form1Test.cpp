@@ -343,7 +343,7 @@ TEST_F(Form1Test, FullDiskOnTheClosingSaveKeepsTheFirstSave)
     typeLines({"first.org"});
     QTest::mouseClick(window.Button5, Qt::LeftButton);
     typeLines({"second.org"});
-    std::filesystem::create_symlink("/dev/full", "firstindex.idx.tmp");
+    failNth(runtime::SystemCall::Write, 2, ENOSPC);
     closeWindow();
     EXPECT_EQ(boxes, (Lines{"File not found.", "Disk full."}));
     EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"first.org"}));

@@ -1,5 +1,7 @@
 #include "ScratchFolder.h"
 
+#include "runtime/FaultInjection.h"
+
 void ScratchFolder::SetUp()
 {
     previous_ = std::filesystem::current_path();
@@ -9,8 +11,25 @@ void ScratchFolder::SetUp()
 
 void ScratchFolder::TearDown()
 {
+    runtime::setFaultHook({});
     std::filesystem::current_path(previous_);
     folder_.reset();
+}
+
+void ScratchFolder::failNth(runtime::SystemCall kind, int nth, int errorNumber)
+{
+    runtime::setFaultHook([kind, nth, errorNumber, seen = 0](runtime::SystemCall call) mutable {
+        return call == kind && ++seen == nth ? errorNumber : 0;
+    });
+}
+
+std::vector<std::string> ScratchFolder::filesBesideThePair()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.path().filename() != "firsturls.txt" && entry.path().filename() != "firstindex.idx")
+            names.push_back(entry.path().filename().string());
+    return names;
 }
 
 std::string ScratchFolder::seedRecords(std::initializer_list<std::string_view> lines)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileTesting.h"
+#include "runtime/FaultInjection.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Each test runs in a folder of its own, because the seed files have fixed names in the
 // current folder.
@@ -16,6 +18,12 @@ class ScratchFolder : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // Makes the nth call of that kind fail with that system error number; the hook goes
+    // when the test ends.
+    static void failNth(runtime::SystemCall kind, int nth, int errorNumber);
+    // What the folder holds besides "firsturls.txt" and "firstindex.idx".
+    static std::vector<std::string> filesBesideThePair();
 
     // The bytes "firsturls.txt" holds for these lines.
     static std::string seedRecords(std::initializer_list<std::string_view> lines);

@@ -3,7 +3,12 @@
 #include "SeedFiles.h"
 #include "runtime/Errors.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <iostream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -120,8 +125,7 @@ protected:
         }
         EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"old"}));
         EXPECT_EQ(readFile("firstindex.idx"), seedIndex(1));
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("firsturls.txt.tmp")));
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("firstindex.idx.tmp")));
+        EXPECT_EQ(filesBesideThePair(), Lines{});
     }
 };
 
@@ -137,22 +141,108 @@ TEST_F(FailingSaveTest, ReadOnlyIndexFileIsAccessDenied)
     expectSaveFails(runtime::IoCode::AccessDenied);
 }
 
-// The file written aside is the full device, so the disk fills up in the middle of the save.
 TEST_F(FailingSaveTest, FullDiskIsDiskFull)
 {
-    for (const char* aside : {"firsturls.txt.tmp", "firstindex.idx.tmp"}) {
-        std::filesystem::create_symlink("/dev/full", aside);
+    for (int nth : {1, 2}) {
+        failNth(runtime::SystemCall::Write, nth, ENOSPC);
         expectSaveFails(runtime::IoCode::DiskFull);
     }
 }
 
 TEST_F(FailingSaveTest, SaveAfterAFailureWorks)
 {
-    std::filesystem::create_symlink("/dev/full", "firstindex.idx.tmp");
+    failNth(runtime::SystemCall::Write, 2, ENOSPC);
     expectSaveFails(runtime::IoCode::DiskFull);
+    runtime::setFaultHook({});
     SaveSeedList(VectorLineList({"new"}));
     EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"new"}));
     EXPECT_EQ(readFile("firstindex.idx"), seedIndex(1));
+}
+
+// Every file-system call of a save fails in turn, with a full disk and with an I/O error.
+// After each, the pair on disk is the whole old one or the whole new one, nothing is left
+// aside, and the save reported an error whenever the new pair is not in place.
+TEST_F(FailingSaveTest, EveryFailingCallLeavesAWholePair)
+{
+    const Lines newLines = {"new", "newer", "newest"};
+    const std::string oldPair = seedRecords({"old"}) + seedIndex(1);
+    const std::string newPair = seedRecords({"new", "newer", "newest"}) + seedIndex(3);
+    const runtime::SystemCall kinds[] = {runtime::SystemCall::Open, runtime::SystemCall::Write,
+                                         runtime::SystemCall::Sync, runtime::SystemCall::Rename,
+                                         runtime::SystemCall::Close};
+    int points = 0;
+    for (const runtime::SystemCall kind : kinds) {
+        int callsOfKind = 0;
+        runtime::setFaultHook([&](runtime::SystemCall call) {
+            callsOfKind += call == kind ? 1 : 0;
+            return 0;
+        });
+        SaveSeedList(VectorLineList(newLines));
+        ASSERT_GT(callsOfKind, 0);
+        for (int nth = 1; nth <= callsOfKind; ++nth) {
+            for (const int errorNumber : {ENOSPC, EIO}) {
+                SCOPED_TRACE(testing::Message() << "call kind " << static_cast<int>(kind)
+                                                << ", call " << nth << ", errno " << errorNumber);
+                ++points;
+                for (const std::string& name : filesBesideThePair())
+                    std::filesystem::remove(name);
+                writeFile("firsturls.txt", seedRecords({"old"}));
+                writeFile("firstindex.idx", seedIndex(1));
+                failNth(kind, nth, errorNumber);
+                bool failed = false;
+                try {
+                    SaveSeedList(VectorLineList(newLines));
+                } catch (const runtime::IoError&) {
+                    failed = true;
+                }
+                runtime::setFaultHook({});
+                const std::string pair = readFile("firsturls.txt") + readFile("firstindex.idx");
+                EXPECT_TRUE(pair == oldPair || pair == newPair);
+                EXPECT_TRUE(failed || pair == newPair);
+                EXPECT_EQ(filesBesideThePair(), Lines{});
+            }
+        }
+    }
+    std::cout << "Failing each of " << points << " calls of a save left a whole pair\n";
+}
+
+using RepairTest = ScratchFolder;
+
+// A save that died leaves its aside files and, between its two renames, an index that
+// disagrees with the list; the next load puts both right and keeps the list in place.
+TEST_F(RepairTest, LoadRemovesDeadSavesLeftoversAndRewritesADisagreeingIndex)
+{
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    waitpid(ended, nullptr, 0);
+    const std::string deadAside = "firsturls.txt." + std::to_string(ended) + "-1.tmp";
+    const std::string liveAside = "firsturls.txt." + std::to_string(getppid()) + "-1.tmp";
+    const std::string othersFile = "firsturls.txt.backup";
+    for (const std::string& name : {deadAside, liveAside, othersFile})
+        writeFile(name, "x");
+    writeFile("firsturls.txt", seedRecords({"a", "b"}));
+    writeFile("firstindex.idx", seedIndex(5));
+
+    VectorLineList list;
+    LoadSeedList(list);
+
+    EXPECT_EQ(list.lines(), (Lines{"a", "b"}));
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"a", "b"}));
+    EXPECT_EQ(readFile("firstindex.idx"), seedIndex(2));
+    Lines left = filesBesideThePair();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (Lines{liveAside, othersFile}));
+}
+
+TEST_F(RepairTest, AgreeingPairIsLeftAlone)
+{
+    writeFile("firsturls.txt", seedRecords({"a", "b"}) + "partial");
+    writeFile("firstindex.idx", seedIndex(2));
+    makeReadOnly("firstindex.idx");
+    VectorLineList list;
+    LoadSeedList(list);
+    EXPECT_EQ(readFile("firstindex.idx"), seedIndex(2));
 }
 
 using LoadSeedListTest = ScratchFolder;
