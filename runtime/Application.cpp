@@ -1,12 +1,20 @@
 #include "Application.h"
 
 #include "AnsiText.h"
+#include "SessionEnd.h"
 
 #include <QFont>
 #include <QPushButton>
 #include <QWidget>
 
 namespace runtime {
+
+int runMainWindow(QWidget& window)
+{
+    closeOnStopRequest(&window);
+    window.show();
+    return QApplication::exec();
+}
 
 void terminateApplication()
 {

@@ -7,6 +7,10 @@ class QWidget;
 
 namespace runtime {
 
+// Shows the one main window and runs the message loop until the window closes, the
+// application is told to terminate or the system asks the program to stop.
+int runMainWindow(QWidget& window);
+
 // The program's main block: initialise the application, create the one main window,
 // run the message loop. The window is destroyed after the loop has ended.
 template <typename MainWindow>
@@ -14,8 +18,7 @@ int runApplication(int argc, char** argv)
 {
     QApplication application(argc, argv);
     MainWindow window;
-    window.show();
-    return QApplication::exec();
+    return runMainWindow(window);
 }
 
 // Leaves the message loop once the running handler returns.

@@ -1,0 +1,13 @@
+#pragma once
+
+class QWidget;
+
+namespace runtime {
+
+// Makes a stop request close `mainWindow` as its close box does and end the event loops,
+// so that the window's destruction handler runs and nothing typed is lost. Stop requests
+// are SIGTERM (a logout), SIGHUP (a closed terminal), SIGINT (Ctrl+C) and the desktop
+// session's end. Call it once, for the one main window.
+void closeOnStopRequest(QWidget* mainWindow);
+
+} // namespace runtime
