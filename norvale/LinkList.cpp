@@ -125,11 +125,17 @@ void ImportList(LineList& List, const std::string& FileName,
         return;
     runtime::ByteFile file;
     file.openExisting(FileName);
-    List.clear();
+    // A device or a pipe may never end; only a file on a disk is a list to import.
+    if (!file.isRegularFile())
+        return;
     std::vector<std::string> lines;
     try {
         while (!file.eof())
             lines.push_back(CutAtSeparator(ReadUrlLine(file), 1));
+    } catch (const std::bad_alloc&) {
+        // What was read filled the memory: the list could be neither shown nor saved, so
+        // the previous one stays, as the seed files on disk still hold it.
+        throw;
     } catch (...) {
         fillList(List, lines);
         throw;

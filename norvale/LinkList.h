@@ -21,8 +21,9 @@ std::string ReadUrlLine(runtime::ByteFile& File);
 std::string CutAtSeparator(std::string Text, int N);
 
 // Replaces the list by the cut lines of the file and then runs AfterRead, which sorts,
-// removes duplicates and saves. A name that cannot be opened changes nothing and reports
-// nothing. A read error leaves the lines read so far in the list and skips AfterRead.
+// removes duplicates and saves. A name that cannot be opened, or that is not a plain file,
+// changes nothing and reports nothing. A read error leaves the lines read so far in the
+// list and skips AfterRead; running out of memory leaves the previous list.
 void ImportList(LineList& List, const std::string& FileName,
                 const std::function<void()>& AfterRead);
 // The same, with SortLines, UniqueLines and SaveSeedList as the steps after reading.

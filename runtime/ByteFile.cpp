@@ -176,6 +176,15 @@ std::int64_t ByteFile::size() const
     return status.st_size;
 }
 
+bool ByteFile::isRegularFile() const
+{
+    requireOpen();
+    struct stat status {};
+    if (::fstat(descriptor_, &status) != 0)
+        raiseFromErrno(errno, systemName_);
+    return S_ISREG(status.st_mode);
+}
+
 bool ByteFile::eof()
 {
     return buffered().empty();

@@ -39,6 +39,8 @@ public:
     void seek(std::int64_t offset);
     std::int64_t position() const;
     std::int64_t size() const;
+    // False for a device, a pipe or anything else that is not a plain file on a disk.
+    bool isRegularFile() const;
     bool eof();
     // The bytes from the current position that are already read ahead, reading more when
     // none are; empty only at the end of the file. Valid until the next call on the file.

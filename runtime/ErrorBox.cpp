@@ -1,6 +1,7 @@
 #include "ErrorBox.h"
 
 #include "AnsiText.h"
+#include "Errors.h"
 #include "Paths.h"
 #include "SystemNames.h"
 
@@ -9,6 +10,7 @@
 
 #include <cctype>
 #include <exception>
+#include <new>
 
 namespace runtime {
 namespace {
@@ -91,6 +93,8 @@ void guard(const std::function<void()>& handler)
 {
     try {
         handler();
+    } catch (const std::bad_alloc&) {
+        showErrorBox(OutOfMemoryText);
     } catch (const std::exception& error) {
         showErrorBox(error.what());
     }

@@ -44,6 +44,9 @@ inline constexpr int NegativeSeek = 131;
 
 std::string ioErrorText(int code);
 
+// What the runtime shows when memory runs out.
+inline constexpr const char* OutOfMemoryText = "Out of memory";
+
 // The one place where system error numbers become the runtime's codes.
 //   ENOENT                      2, or 3 when a folder on the way is missing
 //   ENOTDIR ENAMETOOLONG EINVAL ELOOP  3

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -92,6 +94,7 @@ TEST_F(Guard, ShowsTheErrorOfAFailingHandlerWithAFullStop)
          "'abc' is not a valid integer value."},
         {"OtherException", [] { throw std::runtime_error("Something broke"); },
          "Something broke."},
+        {"OutOfMemory", [] { throw std::bad_alloc(); }, "Out of memory."},
     };
     for (const Failure& failure : failures) {
         shown.clear();
