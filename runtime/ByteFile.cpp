@@ -15,7 +15,7 @@
 namespace runtime {
 namespace {
 
-constexpr std::size_t BufferSize = 64 * 1024;
+constexpr std::size_t BufferSize = std::size_t{64} * 1024;
 
 // Windows refuses write access to a read-only file even to administrators; a file whose
 // permission bits grant write to nobody plays that part here, for root as well.
@@ -74,12 +74,10 @@ void ByteFile::open(const std::string& name, int flags, bool truncate)
         raiseFromErrno(errno, systemName);
 
     struct stat status {};
-    int failure = 0;
-    if (::fstat(descriptor, &status) != 0)
-        failure = errno;
-    else if (isReadOnly(status))
+    int failure = ::fstat(descriptor, &status) != 0 ? errno : 0;
+    if (failure == 0 && isReadOnly(status))
         failure = EACCES;
-    else if (truncate && S_ISREG(status.st_mode) && ::ftruncate(descriptor, 0) != 0)
+    if (failure == 0 && truncate && S_ISREG(status.st_mode) && ::ftruncate(descriptor, 0) != 0)
         failure = errno;
     if (failure != 0) {
         ::close(descriptor);
