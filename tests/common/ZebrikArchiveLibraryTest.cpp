@@ -1,6 +1,7 @@
 #include "ZebrikArchiveLibrary.h"
 #include "runtime/ByteFile.h"
 #include "FileTesting.h"
+#include "RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST_P(ExtractDirPath, KeepsUpToTheLastBackslash)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ExtractDirPath, testing::ValuesIn(dirCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 // ---------------------------------------------------------------------------------------
 
@@ -86,7 +87,7 @@ TEST_P(ReadLines, SplitsAtLineEndsAndGivesEmptyAtTheEnd)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, ReadLines, testing::ValuesIn(lineCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 // Lines around and beyond the 64 KiB read buffer, with the line end on its edge.
 struct LongLineCase {
@@ -121,7 +122,7 @@ TEST_P(ReadLongLines, KeepsTheLineWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ReadLongLines, testing::ValuesIn(longLineCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 // A lone CR that is the last byte of the file, on a buffer edge or not, ends the line and
 // finds nothing to discard.
@@ -256,7 +257,7 @@ TEST_P(FileCanOpenName, TellsWithoutRaisingOrChangingTheFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, FileCanOpenName, testing::ValuesIn(canOpenCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 // ---------------------------------------------------------------------------------------
 

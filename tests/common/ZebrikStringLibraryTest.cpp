@@ -1,4 +1,5 @@
 #include "ZebrikStringLibrary.h"
+#include "RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ TEST_P(SubStr, CopiesTheRangeClampedToTheText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, SubStr, testing::ValuesIn(subStrRanges),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 const Range ellipsisRanges[] = {
     {"ReachesTheEnd", "abcdefghij", 1, 10, "abcdefghij"},
@@ -61,6 +62,6 @@ TEST_P(SubStrEllipsis, MarksARangeThatStopsBeforeTheEnd)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, SubStrEllipsis, testing::ValuesIn(ellipsisRanges),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 } // namespace

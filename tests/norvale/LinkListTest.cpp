@@ -3,6 +3,7 @@
 #include "ScratchFolder.h"
 #include "runtime/ByteFile.h"
 #include "runtime/ErrorBox.h"
+#include "RowName.h"
 
 #include <fstream>
 #include <random>
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"LongLineOneSeparator", withSeparatorsAt({150}), 1, withSeparatorsAt({150})},
         CutCase{"NZeroCutsAtTheFirst", "host/dir", 0, "ho..."},
         CutCase{"NTwoCutsAtTheThird", "a/bc/de/fg", 2, "a/bc/..."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 class ReadUrlLineTest : public ScratchFolder {
 protected:

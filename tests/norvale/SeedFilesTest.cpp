@@ -2,6 +2,7 @@
 #include "ScratchFolder.h"
 #include "SeedFiles.h"
 #include "runtime/Errors.h"
+#include "RowName.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordCase{"Length255", std::string(255, 'y'), std::string(254, 'y')},
                       RecordCase{"Length300", std::string(254, 'z') + std::string(46, 'q'),
                                  std::string(254, 'z')}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TSeedRecord recordOf(std::string_view bytes)
 {

@@ -1,4 +1,5 @@
 #include "runtime/AnsiText.h"
+#include "RowName.h"
 
 #include <QStringDecoder>
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ TEST_P(AnsiMapping, GoesBothWays)
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePage, AnsiMapping, testing::ValuesIn(mappings),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 struct Unmapped {
     const char* name;
@@ -83,6 +84,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Unmapped{"SurrogatePairIsOneCharacter", QString::fromUtf8("a\xF0\x9F\x98\x80z"),
                              "a?z"},
                     Unmapped{"LoneHighSurrogate", QString(QChar(0xD83D)) + u'z', "?z"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "runtime/ByteFile.h"
 #include "FileTesting.h"
+#include "RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ TEST_P(ByteFileOpenFailure, RaisesTheCodeAndLeavesTheFileAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ByteFileOpenFailure, testing::ValuesIn(openFailures),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST(ByteFileOpen, NameOf259CharactersOpens)
 {
@@ -210,7 +211,7 @@ TEST_P(ByteFileNotOpen, IsCode103)
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, ByteFileNotOpen, testing::ValuesIn(closedOperations),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 // ---------------------------------------------------------------------------------------
 // Reading, writing and moving.
@@ -251,7 +252,7 @@ TEST(ByteFileRead, BlocksOfMixedSizesGiveTheBytesInOrder)
     file.openExisting(folder.write("big", content));
 
     std::string seen;
-    for (const std::size_t block : {1, 70'000, 3, 65'536, 65'535, 10, 200'000})
+    for (const std::size_t block : std::vector<std::size_t>{1, 70'000, 3, 65'536, 65'535, 10, 200'000})
         seen += readAll(file, block);
     EXPECT_EQ(seen.size(), content.size());
     EXPECT_TRUE(seen == content);
@@ -270,7 +271,7 @@ TEST(ByteFileBuffered, ScanningTheReadAheadBytesFollowsThePosition)
     file.openExisting(folder.write("big", content));
 
     std::string seen;
-    for (const std::size_t step : {1, 65'535, 1, 2, 70'000, 100'000}) {
+    for (const std::size_t step : std::vector<std::size_t>{1, 65'535, 1, 2, 70'000, 100'000}) {
         std::size_t left = step;
         while (left > 0) {
             const auto bytes = file.buffered();

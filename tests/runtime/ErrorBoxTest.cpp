@@ -1,5 +1,6 @@
 #include "runtime/ErrorBox.h"
 #include "runtime/Errors.h"
+#include "RowName.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -38,7 +39,7 @@ TEST_P(ProgramTitle, IsTheFileNameUpToItsFirstDot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ProgramTitle, testing::ValuesIn(titles),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 struct Text {
     const char* name;
@@ -68,7 +69,7 @@ TEST_P(BoxText, AddsAFullStopAfterCharactersThatSortAfterIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, BoxText, testing::ValuesIn(texts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 class Guard : public testing::Test {
 protected:

@@ -1,4 +1,5 @@
 #include "runtime/Errors.h"
+#include "RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST_P(IoErrorText, CarriesTheCodeAndTheRuntimeText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, IoErrorText, testing::ValuesIn(codeTexts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 struct ErrnoCode {
     const char* name;
@@ -64,7 +65,7 @@ TEST_P(IoCodeFromErrno, MapsToTheRuntimeCode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, IoCodeFromErrno, testing::ValuesIn(errnoCodes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST(IoCodeFromErrno, UnmappedErrorShowsAsIoErrorWithItsNumber)
 {

@@ -1,5 +1,6 @@
 #include "runtime/Errors.h"
 #include "runtime/IntegerText.h"
+#include "RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ TEST_P(StrToInt, ReadsASigned32BitNumberOrRefusesTheText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, StrToInt, testing::ValuesIn(parses),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST(IntToStr, WritesDecimalWithAMinusAndNoGrouping)
 {

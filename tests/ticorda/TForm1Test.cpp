@@ -250,10 +250,10 @@ TEST_F(TicordaWindow, StartsTheCrawlerFromAnAccentedOrNonLatinFolder)
     std::size_t startsSoFar = 0;
     for (const char* folder : folders) {
         SCOPED_TRACE(folder);
-        const fs::path programFolder = programDir / folder;
-        fs::create_directory(programFolder);
-        fs::copy_file(FAKE_CRAWLER, programFolder / "Crawler.exe");
-        runtime::overrideExecutablePath((programFolder / "Ticorda").string());
+        const fs::path crawlerFolder = programDir / folder;
+        fs::create_directory(crawlerFolder);
+        fs::copy_file(FAKE_CRAWLER, crawlerFolder / "Crawler.exe");
+        runtime::overrideExecutablePath((crawlerFolder / "Ticorda").string());
         TForm1 form;
 
         form.Button1Click();
