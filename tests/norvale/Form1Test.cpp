@@ -3,6 +3,7 @@
 #include "ScratchFolder.h"
 #include "runtime/AnsiText.h"
 #include "runtime/ErrorBox.h"
+#include "ErrorBoxRecorder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,16 +22,9 @@ using Lines = std::vector<std::string>;
 
 class Form1Test : public ScratchFolder {
 protected:
-    void SetUp() override
-    {
-        ScratchFolder::SetUp();
-        runtime::setErrorSink([this](const std::string& text) { boxes.push_back(text); });
-    }
-
     void TearDown() override
     {
         form.reset();
-        runtime::setErrorSink({});
         ScratchFolder::TearDown();
     }
 
@@ -93,7 +87,8 @@ protected:
     }
 
     std::unique_ptr<TForm1> form;
-    std::vector<std::string> boxes;
+    ErrorBoxRecorder recorder;
+    std::vector<std::string>& boxes = recorder.texts;
 };
 
 TEST_F(Form1Test, ShowsItsControlsInPlace)

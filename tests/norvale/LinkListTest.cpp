@@ -2,6 +2,7 @@
 #include "LinkList.h"
 #include "ScratchFolder.h"
 #include "runtime/ByteFile.h"
+#include "ErrorBoxRecorder.h"
 #include "runtime/ErrorBox.h"
 #include "RowName.h"
 
@@ -296,10 +297,12 @@ TEST_F(ImportListTest, RunningOutOfMemoryKeepsThePreviousListAndSaysSoOnce)
         const rlim_t limit = static_cast<rlim_t>(pages) * 4096 + (256u << 20);
         const rlimit memory{limit, limit};
         setrlimit(RLIMIT_AS, &memory);
-        std::string report;
-        runtime::setErrorSink([&report](const std::string& text) { report += text + "|"; });
+        const ErrorBoxRecorder boxes;
         VectorLineList list({"old"});
         runtime::guard([&list] { ImportList(list, "big.txt"); });
+        std::string report;
+        for (const std::string& text : boxes.texts)
+            report += text + "|";
         report += list.lines() == Lines{"old"} ? "kept" : "changed";
         [[maybe_unused]] const auto written = write(results[1], report.data(), report.size());
         _exit(0);

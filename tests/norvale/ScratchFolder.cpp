@@ -4,15 +4,14 @@
 
 void ScratchFolder::SetUp()
 {
-    previous_ = std::filesystem::current_path();
     folder_.emplace();
-    std::filesystem::current_path(folder_->root());
+    current_.emplace(folder_->root());
 }
 
 void ScratchFolder::TearDown()
 {
     runtime::setFaultHook({});
-    std::filesystem::current_path(previous_);
+    current_.reset();
     folder_.reset();
 }
 

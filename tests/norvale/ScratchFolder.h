@@ -31,6 +31,6 @@ protected:
     static std::string seedIndex(int count);
 
 private:
-    std::filesystem::path previous_;
     std::optional<TestFolder> folder_;
+    std::optional<CurrentFolder> current_;
 };

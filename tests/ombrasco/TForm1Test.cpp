@@ -5,6 +5,7 @@
 #include "runtime/AnsiText.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/Paths.h"
+#include "ErrorBoxRecorder.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -72,14 +73,12 @@ protected:
     void SetUp() override
     {
         runtime::overrideExecutablePath((folder.root() / "Ombrasco").string());
-        runtime::setErrorSink([this](const std::string& text) { boxes.push_back(text); });
         fs::create_directory(dataFiles());
     }
 
     void TearDown() override
     {
         form.reset();
-        runtime::setErrorSink({});
         runtime::overrideExecutablePath({});
     }
 
@@ -109,7 +108,8 @@ protected:
     Texts shown() const { return lines(form->Records); }
 
     TestFolder folder;
-    Texts boxes;
+    ErrorBoxRecorder recorder;
+    Texts& boxes = recorder.texts;
     std::unique_ptr<TForm1> form;
 };
 

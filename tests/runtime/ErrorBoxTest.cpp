@@ -1,6 +1,7 @@
 #include "runtime/ErrorBox.h"
 #include "runtime/Errors.h"
 #include "RowName.h"
+#include "ErrorBoxRecorder.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -73,13 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Messages, BoxText, testing::ValuesIn(texts),
 
 class Guard : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        runtime::setErrorSink([this](const std::string& text) { shown.push_back(text); });
-    }
-    void TearDown() override { runtime::setErrorSink({}); }
-
-    std::vector<std::string> shown;
+    ErrorBoxRecorder recorder;
+    std::vector<std::string>& shown = recorder.texts;
 };
 
 TEST_F(Guard, ShowsTheErrorOfAFailingHandlerWithAFullStop)

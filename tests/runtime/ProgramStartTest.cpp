@@ -1,6 +1,7 @@
 #include "runtime/ErrorBox.h"
 #include "runtime/ProgramStart.h"
 #include "FileTesting.h"
+#include "ErrorBoxRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <sys/wait.h>
 #include <thread>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,13 +22,22 @@ using namespace std::string_literals;
 
 class StartProgramHidden : public testing::Test {
 protected:
-    void SetUp() override
+    static std::size_t openDescriptors()
     {
-        runtime::setErrorSink([this](const std::string& text) { shown.push_back(text); });
+        return static_cast<std::size_t>(std::distance(
+            std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
     }
-    void TearDown() override { runtime::setErrorSink({}); }
 
-    std::vector<std::string> shown;
+    // The detached start reaps its middle process: the program is never our child.
+    static void expectNoChild()
+    {
+        errno = 0;
+        EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+        EXPECT_EQ(errno, ECHILD);
+    }
+
+    ErrorBoxRecorder recorder;
+    std::vector<std::string>& shown = recorder.texts;
     TestFolder folder;
 };
 
@@ -48,13 +60,15 @@ TEST_F(StartProgramHidden, FailedStartShowsOnlyTheSystemsReason)
     }
 }
 
-// The started program records its argument count, where its output goes and its folder.
-TEST_F(StartProgramHidden, StartsDetachedWithoutArgumentsOrOutputAndLeavesNoZombie)
+// The started program records its argument count, where its standard streams go and its
+// folder.
+TEST_F(StartProgramHidden, StartsDetachedWithoutArgumentsOrStreamsAndLeavesNoZombie)
 {
     const std::string program = folder.write(
         "Crawler.exe", "#!/bin/sh\n"
                        "dir=$(dirname \"$0\")\n"
-                       "printf '%s %s %s' \"$#\" \"$(readlink /proc/$$/fd/1)\" \"$(pwd)\" "
+                       "printf '%s %s %s %s %s' \"$#\" \"$(readlink /proc/$$/fd/0)\" "
+                       "\"$(readlink /proc/$$/fd/1)\" \"$(readlink /proc/$$/fd/2)\" \"$(pwd)\" "
                        "> \"$dir/marker.tmp\"\n"
                        "mv \"$dir/marker.tmp\" \"$dir/marker\"\n");
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
@@ -66,11 +80,25 @@ TEST_F(StartProgramHidden, StartsDetachedWithoutArgumentsOrOutputAndLeavesNoZomb
     for (int attempt = 0; attempt < 200 && !std::filesystem::exists(marker); ++attempt)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(TestFolder::read(marker),
-              "0 /dev/null " + std::filesystem::current_path().string());
+              "0 /dev/null /dev/null /dev/null " + std::filesystem::current_path().string());
+    expectNoChild();
+}
 
-    errno = 0;
-    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
-    EXPECT_EQ(errno, ECHILD);
+// A scheduler starts programs for weeks: nothing may pile up per start.
+TEST_F(StartProgramHidden, HundredStartsLeaveNoChildAndNoDescriptor)
+{
+    const std::string program = folder.write("Crawler.exe", "#!/bin/sh\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    // The first start may set up what every later start shares.
+    runtime::startProgramHidden(nullptr, program);
+    const std::size_t descriptorsBefore = openDescriptors();
+
+    for (int start = 0; start < 100; ++start)
+        runtime::startProgramHidden(nullptr, program);
+
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(openDescriptors(), descriptorsBefore);
+    expectNoChild();
 }
 
 } // namespace

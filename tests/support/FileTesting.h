@@ -83,6 +83,22 @@ private:
     std::filesystem::path root_;
 };
 
+// Makes a folder the current one while it lives: the tools name some files relative to it.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::filesystem::path& folder)
+        : previous_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~CurrentFolder() { std::filesystem::current_path(previous_); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
 // The code of the IoError that `action` raises; -1 when it raises none.
 template <typename Action>
 int raisedCode(Action&& action)
