@@ -21,14 +21,14 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    void FormCreate();
-    void FormDestroy();
-    void Timer1Timer();
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Button4Click();
-    void Button5Click();
+    void FormCreate();   // the window is built: load the list
+    void FormDestroy();  // the window goes: unique and save
+    void Timer1Timer();  // every 100 ms: the count
+    void Button1Click(); // "Salva Lista Indirizzi"
+    void Button2Click(); // "Ordina Indirizzi"
+    void Button3Click(); // "Importa Lista Da File .txt", with the name in Edit1
+    void Button4Click(); // "Indirizzi UNICI"
+    void Button5Click(); // "Esci"
 
     QFrame* Panel1 = nullptr;
     QFrame* Panel2 = nullptr;

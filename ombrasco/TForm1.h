@@ -22,11 +22,11 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    void FormCreate();
-    void FormDestroy();
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
+    void FormCreate();   // the window is built: open the archive, show header and record 0
+    void FormDestroy();  // the window goes: close the archive
+    void Button1Click(); // "<<"
+    void Button2Click(); // ">>"
+    void Button3Click(); // "Vai!", with the position in EditPos
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

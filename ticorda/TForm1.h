@@ -18,10 +18,10 @@ public:
     QPushButton* Button1 = nullptr;
     QTimer* LaunchTimer = nullptr;
 
-    void FormCreate();
-    void LaunchTimerTimer();
-    void Button1Click();
-    void FormCanResize();
+    void FormCreate();       // the window is built: start the timer, minimise
+    void LaunchTimerTimer(); // every minute: the cycle step
+    void Button1Click();     // "Lancia"
+    void FormCanResize();    // the window's size changes: minimise
 
     // QTimer has no tag of its own, so the tick count lives beside the timer.
     int tickCount() const { return TickCount; }
