@@ -19,7 +19,8 @@ namespace fuzzing {
 
 class ScratchFolder {
 public:
-    ScratchFolder() {
+    ScratchFolder()
+    {
         std::error_code error;
         const std::filesystem::path memory = "/dev/shm";
         const auto base = std::filesystem::is_directory(memory, error)
@@ -32,7 +33,8 @@ public:
         }
         path_ = pattern;
     }
-    ~ScratchFolder() {
+    ~ScratchFolder()
+    {
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
@@ -45,13 +47,15 @@ private:
     std::filesystem::path path_;
 };
 
-inline const ScratchFolder& scratch() {
+inline const ScratchFolder& scratch()
+{
     static const ScratchFolder folder;
     return folder;
 }
 
 // Bytes outside printable ASCII as \xNN, so a report shows exactly what differed.
-inline std::string printable(std::string_view bytes) {
+inline std::string printable(std::string_view bytes)
+{
     std::string text;
     for (const char byte : bytes) {
         const auto value = static_cast<unsigned char>(byte);
@@ -68,7 +72,8 @@ inline std::string printable(std::string_view bytes) {
 
 // Fails, and so ends the run on this input, with what was expected and what came.
 [[noreturn]] inline void fail(std::string_view what, std::string_view expected,
-                              std::string_view actual) {
+                              std::string_view actual)
+{
     std::fprintf(stderr, "property broken: %.*s\n  expected: [%s]\n  actual:   [%s]\n",
                  static_cast<int>(what.size()), what.data(), printable(expected).c_str(),
                  printable(actual).c_str());
@@ -76,7 +81,8 @@ inline std::string printable(std::string_view bytes) {
 }
 
 template <typename Value>
-void expectEqual(std::string_view what, const Value& expected, const Value& actual) {
+void expectEqual(std::string_view what, const Value& expected, const Value& actual)
+{
     if (expected == actual)
         return;
     if constexpr (std::is_convertible_v<Value, std::string_view>)
@@ -86,7 +92,8 @@ void expectEqual(std::string_view what, const Value& expected, const Value& actu
 }
 
 // Replaces the file's content with the bytes; plain system calls, as this runs every time.
-inline void writeBytes(const std::string& name, const void* data, std::size_t size) {
+inline void writeBytes(const std::string& name, const void* data, std::size_t size)
+{
     const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const bool written =
         descriptor >= 0 && ::write(descriptor, data, size) == static_cast<ssize_t>(size);
@@ -98,7 +105,8 @@ inline void writeBytes(const std::string& name, const void* data, std::size_t si
     }
 }
 
-inline void writeBytes(const std::string& name, std::string_view bytes) {
+inline void writeBytes(const std::string& name, std::string_view bytes)
+{
     writeBytes(name, bytes.data(), bytes.size());
 }
 

@@ -17,7 +17,8 @@
 
 namespace {
 
-std::array<char16_t, 256> systemTable() {
+std::array<char16_t, 256> systemTable()
+{
     const iconv_t converter = iconv_open("UTF-16LE", "WINDOWS-1252");
     if (converter == reinterpret_cast<iconv_t>(-1)) {
         std::perror("iconv_open WINDOWS-1252");
@@ -39,13 +40,15 @@ std::array<char16_t, 256> systemTable() {
     return table;
 }
 
-const std::array<char16_t, 256>& byteToUnit() {
+const std::array<char16_t, 256>& byteToUnit()
+{
     static const std::array<char16_t, 256> table = systemTable();
     return table;
 }
 
 // For each UTF-16 unit, the byte that holds it, or -1.
-const std::array<int, 65536>& unitToByte() {
+const std::array<int, 65536>& unitToByte()
+{
     static const std::array<int, 65536> table = [] {
         std::array<int, 65536> inverse;
         inverse.fill(-1);
@@ -56,7 +59,8 @@ const std::array<int, 65536>& unitToByte() {
     return table;
 }
 
-void checkBytes(std::string_view bytes) {
+void checkBytes(std::string_view bytes)
+{
     const QString text = runtime::toQString(bytes);
     fuzzing::expectEqual<qsizetype>("characters", static_cast<qsizetype>(bytes.size()),
                                     text.size());
@@ -68,7 +72,8 @@ void checkBytes(std::string_view bytes) {
     fuzzing::expectEqual<std::string_view>("bytes back", bytes, runtime::fromQString(text));
 }
 
-std::string plainFromUnits(const QString& text) {
+std::string plainFromUnits(const QString& text)
+{
     std::string bytes;
     for (qsizetype index = 0; index < text.size(); ++index) {
         const char16_t unit = text[index].unicode();
@@ -81,7 +86,8 @@ std::string plainFromUnits(const QString& text) {
     return bytes;
 }
 
-void checkUnits(const std::uint8_t* data, std::size_t size) {
+void checkUnits(const std::uint8_t* data, std::size_t size)
+{
     QString text(static_cast<qsizetype>(size / 2), Qt::Uninitialized);
     for (std::size_t index = 0; index < size / 2; ++index)
         text[static_cast<qsizetype>(index)] =
@@ -92,7 +98,8 @@ void checkUnits(const std::uint8_t* data, std::size_t size) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     checkBytes(std::string_view(reinterpret_cast<const char*>(data), size));
     checkUnits(data, size);
     return 0;

@@ -22,7 +22,8 @@ constexpr std::int64_t HeaderSize = 532;
 constexpr std::int64_t RecordSize = 268;
 
 template <std::size_t N>
-void plainRead(std::array<unsigned char, N>& image, const std::string& file, std::int64_t offset) {
+void plainRead(std::array<unsigned char, N>& image, const std::string& file, std::int64_t offset)
+{
     if (offset >= static_cast<std::int64_t>(file.size()))
         return;
     const std::size_t start = static_cast<std::size_t>(offset);
@@ -30,25 +31,29 @@ void plainRead(std::array<unsigned char, N>& image, const std::string& file, std
     std::memcpy(image.data(), file.data() + start, count);
 }
 
-std::int32_t plainInt32(const unsigned char* bytes) {
+std::int32_t plainInt32(const unsigned char* bytes)
+{
     std::int32_t value;
     std::memcpy(&value, bytes, sizeof value);
     return value;
 }
 
-std::string plainShortString(const unsigned char* bytes) {
+std::string plainShortString(const unsigned char* bytes)
+{
     return std::string(bytes + 1, bytes + 1 + bytes[0]);
 }
 
 template <std::size_t N>
 void expectImage(const char* what, const std::array<unsigned char, N>& expected,
-                 const std::array<unsigned char, N>& actual) {
+                 const std::array<unsigned char, N>& actual)
+{
     if (expected != actual)
         fuzzing::fail(what, std::string(expected.begin(), expected.end()),
                       std::string(actual.begin(), actual.end()));
 }
 
-void expectHeaderFields(const THashHeader& header) {
+void expectHeaderFields(const THashHeader& header)
+{
     const unsigned char* bytes = header.Bytes.data();
     fuzzing::expectEqual("Table ID", plainShortString(bytes), header.TableID());
     fuzzing::expectEqual<int>("Version", bytes[512], header.Version());
@@ -59,7 +64,8 @@ void expectHeaderFields(const THashHeader& header) {
     fuzzing::expectEqual<int>("Hash Status", bytes[529], header.HashStatus());
 }
 
-void expectRecordFields(const THashRecord& record) {
+void expectRecordFields(const THashRecord& record)
+{
     const unsigned char* bytes = record.Bytes.data();
     fuzzing::expectEqual("Url ID", plainInt32(bytes), record.UrlID());
     fuzzing::expectEqual("Url", plainShortString(bytes + 4), record.Url());
@@ -71,13 +77,15 @@ void expectRecordFields(const THashRecord& record) {
         fuzzing::expectEqual<int>("date or status byte", bytes[260 + index], fields[index]);
 }
 
-std::int64_t plainFileRecords(std::int64_t size) {
+std::int64_t plainFileRecords(std::int64_t size)
+{
     // Rounded toward zero, also below the header's size.
     const std::int64_t beyond = size - HeaderSize;
     return beyond >= 0 ? beyond / RecordSize : -(-beyond / RecordSize);
 }
 
-std::vector<std::int32_t> positions(FuzzedDataProvider& input) {
+std::vector<std::int32_t> positions(FuzzedDataProvider& input)
+{
     std::vector<std::int32_t> chosen(input.ConsumeIntegralInRange<std::size_t>(0, 8));
     for (std::int32_t& position : chosen) {
         position = input.ConsumeBool() ? input.ConsumeIntegralInRange<std::int32_t>(-2, 20)
@@ -88,7 +96,8 @@ std::vector<std::int32_t> positions(FuzzedDataProvider& input) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     static const std::string name = (fuzzing::scratch().path() / "archive.hash").string();
     FuzzedDataProvider input(data, size);
     const std::vector<std::int32_t> chosen = positions(input);

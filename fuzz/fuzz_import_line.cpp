@@ -25,7 +25,8 @@ public:
 
     bool atEnd() const { return position_ >= bytes_.size(); }
 
-    std::string readUrlLine() {
+    std::string readUrlLine()
+    {
         std::string line;
         char last = 0;
         while (!atEnd() && last != CR && last != LF) {
@@ -45,7 +46,8 @@ private:
 
 // Characters 1 to Last; past the end of the text the whole text, short of it the range
 // with its last three characters made dots, or "none" when it holds fewer than five.
-std::string plainEllipsis(const std::string& text, std::size_t last) {
+std::string plainEllipsis(const std::string& text, std::size_t last)
+{
     if (last >= text.size())
         return text;
     if (last >= 5)
@@ -53,7 +55,8 @@ std::string plainEllipsis(const std::string& text, std::size_t last) {
     return "none";
 }
 
-std::string plainCut(const std::string& text, int separators) {
+std::string plainCut(const std::string& text, int separators)
+{
     int found = 0;
     for (std::size_t index = 0; index < text.size(); ++index) {
         if ((text[index] == '/' || text[index] == '\\') && ++found == separators + 1)
@@ -64,13 +67,15 @@ std::string plainCut(const std::string& text, int separators) {
 
 // An odd first byte puts the rest of the input up to 127 bytes before the end of the first
 // block, after zero bytes that are skipped rather than read, so that costs no scan.
-std::size_t leadLength(const std::uint8_t* data, std::size_t size) {
+std::size_t leadLength(const std::uint8_t* data, std::size_t size)
+{
     return size > 0 && data[0] % 2 == 1 ? ReadAhead - data[0] / 2 : 0;
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     static const std::string name = (fuzzing::scratch().path() / "import.txt").string();
     static std::string bytes;
     const std::size_t lead = leadLength(data, size);

@@ -14,7 +14,8 @@
 
 namespace {
 
-std::optional<std::uint64_t> plainDigits(std::string_view digits, int base) {
+std::optional<std::uint64_t> plainDigits(std::string_view digits, int base)
+{
     if (digits.empty())
         return std::nullopt;
     std::uint64_t value = 0;
@@ -25,7 +26,8 @@ std::optional<std::uint64_t> plainDigits(std::string_view digits, int base) {
     return value;
 }
 
-std::optional<std::int32_t> plainHex(std::string_view digits, bool negative) {
+std::optional<std::int32_t> plainHex(std::string_view digits, bool negative)
+{
     const std::size_t significant = digits.find_first_not_of('0');
     if (significant != std::string_view::npos && digits.size() - significant > 8)
         return std::nullopt;
@@ -36,7 +38,8 @@ std::optional<std::int32_t> plainHex(std::string_view digits, bool negative) {
     return static_cast<std::int32_t>(negative ? 0u - bits : bits);
 }
 
-std::optional<std::int32_t> plainDecimal(std::string_view digits, bool negative) {
+std::optional<std::int32_t> plainDecimal(std::string_view digits, bool negative)
+{
     const auto magnitude = plainDigits(digits, 10);
     const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
     if (!magnitude || *magnitude > static_cast<std::uint64_t>(limit))
@@ -45,7 +48,8 @@ std::optional<std::int32_t> plainDecimal(std::string_view digits, bool negative)
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-std::optional<std::int32_t> plainParse(std::string_view text) {
+std::optional<std::int32_t> plainParse(std::string_view text)
+{
     const std::size_t start = text.find_first_not_of(' ');
     if (start == std::string_view::npos)
         return std::nullopt;
@@ -62,7 +66,8 @@ std::optional<std::int32_t> plainParse(std::string_view text) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::optional<std::int32_t> expected = plainParse(text);
     std::int32_t value = 0;

@@ -23,7 +23,8 @@ constexpr std::size_t TextSize = 254;
 
 using Lines = std::vector<std::string>;
 
-void appendSplit(Lines& lines, std::string_view text) {
+void appendSplit(Lines& lines, std::string_view text)
+{
     for (std::size_t pair = text.find("\r\n"); pair != std::string_view::npos;
          pair = text.find("\r\n")) {
         lines.emplace_back(text.substr(0, pair));
@@ -32,7 +33,8 @@ void appendSplit(Lines& lines, std::string_view text) {
     lines.emplace_back(text);
 }
 
-Lines plainLoad(std::string_view bytes) {
+Lines plainLoad(std::string_view bytes)
+{
     Lines lines;
     for (std::size_t offset = 0; offset + RecordSize <= bytes.size(); offset += RecordSize) {
         const std::string_view record = bytes.substr(offset, RecordSize);
@@ -41,7 +43,8 @@ Lines plainLoad(std::string_view bytes) {
     return lines;
 }
 
-Lines afterSaveAndLoad(const Lines& saved) {
+Lines afterSaveAndLoad(const Lines& saved)
+{
     Lines lines;
     for (const std::string& line : saved) {
         if (line.size() < TextSize) {
@@ -54,7 +57,8 @@ Lines afterSaveAndLoad(const Lines& saved) {
     return lines;
 }
 
-std::string plainIndex(std::size_t count) {
+std::string plainIndex(std::size_t count)
+{
     std::string bytes;
     for (std::uint32_t number = 1; number <= count; ++number) {
         for (int shift = 0; shift < 32; shift += 8)
@@ -63,12 +67,14 @@ std::string plainIndex(std::size_t count) {
     return bytes;
 }
 
-std::string readWhole(const char* name) {
+std::string readWhole(const char* name)
+{
     std::ifstream in(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void expectLines(std::string_view what, const Lines& expected, const Lines& actual) {
+void expectLines(std::string_view what, const Lines& expected, const Lines& actual)
+{
     fuzzing::expectEqual(what, expected.size(), actual.size());
     for (std::size_t index = 0; index < expected.size(); ++index)
         fuzzing::expectEqual(what, expected[index], actual[index]);
@@ -78,7 +84,8 @@ void expectLines(std::string_view what, const Lines& expected, const Lines& actu
 // (corpus, crash files) need the folder it started in back between runs.
 class InScratchFolder {
 public:
-    InScratchFolder() : home_(std::filesystem::current_path()) {
+    InScratchFolder() : home_(std::filesystem::current_path())
+    {
         std::filesystem::current_path(fuzzing::scratch().path());
     }
     ~InScratchFolder() { std::filesystem::current_path(home_); }
@@ -91,7 +98,8 @@ private:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     const InScratchFolder folder;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     fuzzing::writeBytes(SeedListFileName, bytes);
