@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the screenshots need.
+# Installs the Debian 12 packages the build, the tests, the fuzzing and the screenshots need.
 # Runs apt-get only when something is missing, so repeated runs cost nothing.
 set -euo pipefail
 
@@ -7,6 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libqscintilla2-qt6-dev
     libgtest-dev libbenchmark-dev
+    clang libclang-rt-14-dev
     xvfb xauth x11-apps imagemagick strace procps python3 fonts-dejavu-core fonts-dejavu-extra
 )
 

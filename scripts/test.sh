@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test twice: in a normal build with warnings as errors,
-# then under AddressSanitizer and UndefinedBehaviorSanitizer. Any failure or sanitizer
-# report fails the run.
+# then under AddressSanitizer and UndefinedBehaviorSanitizer; then runs each fuzz target
+# for ten seconds. Any failure or sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,3 +21,5 @@ export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DZEBRIK_SANITIZE=ON -DZEBRIK_BENCHMARKS=OFF
+
+scripts/fuzz.sh 10
