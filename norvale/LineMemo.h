@@ -68,7 +68,3 @@ private:
     bool replacing_ = false;
     QTimer* updateTimer_ = nullptr;
 };
-
-// The document form of single-byte text and back, exposed for tests.
-std::string memoTextFromBytes(std::string_view bytes);
-std::string bytesFromMemoText(std::string_view utf8);

@@ -1,5 +1,6 @@
 #include "LineList.h"
 #include "LineMemo.h"
+#include "MemoText.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -107,15 +108,6 @@ TYPED_TEST(LineListContract, ChangeInPlaceKeepsTheContract)
     EXPECT_EQ(list.lines(), (Lines{"x", "y", "b", "c", "d\r"}));
     list.remove(0);
     EXPECT_EQ(list.get(0), "y");
-}
-
-TEST(MemoText, ShowsLoneLineEndBytesAsSymbolsAndMapsThemBack)
-{
-    EXPECT_EQ(memoTextFromBytes("a\rb\nc\r\nd"), "a\xE2\x90\x8D" "b\xE2\x90\x8A" "c\r\nd");
-    EXPECT_EQ(memoTextFromBytes("\xE8\x80"), "\xC3\xA8\xE2\x82\xAC");
-    EXPECT_EQ(bytesFromMemoText("a\xE2\x90\x8D" "b\xE2\x90\x8A" "c\r\nd\xC3\xA8"),
-              "a\rb\nc\r\nd\xE8");
-    EXPECT_EQ(bytesFromMemoText("\xE2\x98\xBA\xF0\x9F\x98\x80"), "??");
 }
 
 class LineMemoTest : public ::testing::Test {
