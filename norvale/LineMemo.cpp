@@ -6,10 +6,15 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char CR = '\r';
 constexpr char LF = '\n';
+
+// Above this many deleted lines one refill of the document is cheaper than single deletes.
+constexpr std::size_t MostSingleDeletes = 4096;
 
 } // namespace
 
@@ -27,17 +32,55 @@ LineMemo::LineMemo(QWidget* parent) : QsciScintilla(parent)
     send(SCI_SETSCROLLWIDTH, 1);
     send(SCI_SETSCROLLWIDTHTRACKING, 1);
 
-    connect(this, &QsciScintilla::textChanged, this, [this] {
-        if (replacing_)
-            return;
-        linesKnown_ = false;
-        knownLines_.clear();
-    });
+    askForChangeNotices();
+    QAccessible::installActivationObserver(this);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                noteChange(position, type, length);
+            });
 
     updateTimer_ = new QTimer(this);
     updateTimer_->setSingleShot(true);
     updateTimer_->setInterval(0);
-    connect(updateTimer_, &QTimer::timeout, this, runtime::guarded(this, &LineMemo::updateDocument));
+    connect(updateTimer_, &QTimer::timeout, this,
+            runtime::guarded(this, &LineMemo::updateDocument));
+}
+
+LineMemo::~LineMemo()
+{
+    QAccessible::removeActivationObserver(this);
+}
+
+void LineMemo::accessibilityActiveChanged(bool)
+{
+    askForChangeNotices();
+}
+
+void LineMemo::askForChangeNotices()
+{
+    unsigned long mask = SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE;
+    if (QAccessible::isActive())
+        mask |= SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT;
+    send(SCI_SETMODEVENTMASK, mask);
+}
+
+void LineMemo::noteChange(int position, int type, int length)
+{
+    if ((type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) == 0)
+        return;
+    if (documentPending_)
+        forgetKnownLines();
+    if (linesKnown_) {
+        linesKnown_ = false;
+        cleanHead_ = cleanTail_ = knownDocumentLines_;
+    }
+    // A line of margin each side costs nothing and covers edits at a line end.
+    const long end = (type & SC_MOD_BEFOREDELETE) != 0 ? position + length : position;
+    const long first = send(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+    const long after =
+        documentLines() - 1 - send(SCI_LINEFROMPOSITION, static_cast<unsigned long>(end));
+    cleanHead_ = std::min(cleanHead_, std::max(0L, first - 1));
+    cleanTail_ = std::min(cleanTail_, std::max(0L, after - 1));
 }
 
 long LineMemo::send(unsigned int message, unsigned long wParam, long lParam) const
@@ -45,11 +88,16 @@ long LineMemo::send(unsigned int message, unsigned long wParam, long lParam) con
     return SendScintilla(message, wParam, lParam);
 }
 
+long LineMemo::documentLines() const
+{
+    return send(SCI_GETLINECOUNT);
+}
+
 int LineMemo::count() const
 {
     if (linesKnown_)
         return static_cast<int>(knownLines_.size());
-    const long lines = send(SCI_GETLINECOUNT);
+    const long lines = documentLines();
     if (lines > 0 && send(SCI_LINELENGTH, static_cast<unsigned long>(lines - 1)) == 0)
         return static_cast<int>(lines - 1);
     return static_cast<int>(lines);
@@ -68,43 +116,114 @@ std::string LineMemo::get(int index) const
     return bytesFromMemoText(std::string_view(text, static_cast<std::size_t>(end - start)));
 }
 
+void LineMemo::editInStep(const std::function<void()>& document,
+                          const std::function<void(std::vector<std::string>&)>& known)
+{
+    if (documentPending_) {
+        known(knownLines_);
+        setPending();
+        return;
+    }
+    if (!linesKnown_) {
+        document();
+        return;
+    }
+    // The known lines follow the edit themselves, so the notices of the edit are not needed.
+    linesKnown_ = false;
+    try {
+        document();
+    } catch (...) {
+        knownLines_.clear();
+        cleanHead_ = cleanTail_ = 0;
+        throw;
+    }
+    known(knownLines_);
+    knownDocumentLines_ = documentLines();
+    linesKnown_ = true;
+}
+
 void LineMemo::put(int index, std::string_view text)
 {
     if (index < 0 || index >= count())
         return;
-    updateDocument();
-    const std::string utf8 = memoTextFromBytes(text);
-    send(SCI_SETTARGETRANGE, static_cast<unsigned long>(
-                                 send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(index))),
-         send(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(index)));
-    SendScintilla(SCI_REPLACETARGET, utf8.size(), utf8.data());
+    editInStep(
+        [&] {
+            const std::string utf8 = memoTextFromBytes(text);
+            const auto line = static_cast<unsigned long>(index);
+            send(SCI_SETTARGETRANGE, static_cast<unsigned long>(send(SCI_POSITIONFROMLINE, line)),
+                 send(SCI_GETLINEENDPOSITION, line));
+            SendScintilla(SCI_REPLACETARGET, utf8.size(), utf8.data());
+        },
+        [&](std::vector<std::string>& lines) { putLine(lines, index, text); });
 }
 
 void LineMemo::add(std::string_view text)
 {
-    updateDocument();
-    std::string utf8;
-    const long length = send(SCI_GETLENGTH);
-    if (length > 0) {
-        const auto last = static_cast<char>(send(SCI_GETCHARAT, static_cast<unsigned long>(length - 1)));
-        if (last != CR && last != LF)
+    editInStep(
+        [&] {
+            std::string utf8;
+            const long length = send(SCI_GETLENGTH);
+            if (length > 0) {
+                const auto last =
+                    static_cast<char>(send(SCI_GETCHARAT, static_cast<unsigned long>(length - 1)));
+                if (last != CR && last != LF)
+                    utf8 += "\r\n";
+            }
+            appendMemoText(utf8, text);
             utf8 += "\r\n";
-    }
-    appendMemoText(utf8, text);
-    utf8 += "\r\n";
-    SendScintilla(SCI_APPENDTEXT, utf8.size(), utf8.data());
+            SendScintilla(SCI_APPENDTEXT, utf8.size(), utf8.data());
+        },
+        [&](std::vector<std::string>& lines) { addLine(lines, text); });
 }
+
+namespace {
+
+// The document range of a line with its line end; the last line ends at the document's end.
+std::pair<long, long> lineRange(const LineMemo& memo, long line)
+{
+    const long start = memo.SendScintilla(LineMemo::SCI_POSITIONFROMLINE, line);
+    const long end = line + 1 < memo.SendScintilla(LineMemo::SCI_GETLINECOUNT)
+                         ? memo.SendScintilla(LineMemo::SCI_POSITIONFROMLINE, line + 1)
+                         : memo.SendScintilla(LineMemo::SCI_GETLENGTH);
+    return {start, end};
+}
+
+} // namespace
 
 void LineMemo::remove(int index)
 {
     if (index < 0 || index >= count())
         return;
-    updateDocument();
-    const long start = send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(index));
-    const long end = index + 1 < send(SCI_GETLINECOUNT)
-                         ? send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(index + 1))
-                         : send(SCI_GETLENGTH);
-    send(SCI_DELETERANGE, static_cast<unsigned long>(start), end - start);
+    editInStep(
+        [&] {
+            const auto [start, end] = lineRange(*this, index);
+            send(SCI_DELETERANGE, static_cast<unsigned long>(start), end - start);
+        },
+        [&](std::vector<std::string>& lines) { removeLine(lines, index); });
+}
+
+void LineMemo::removeLines(const std::vector<int>& ascending)
+{
+    view();
+    if (ascending.size() > MostSingleDeletes) {
+        changeLines(
+            [&ascending](std::vector<std::string>& lines) { ::removeLines(lines, ascending); },
+            NewPairs::None);
+        return;
+    }
+    // From the last line back, so that the indexes still to delete keep their place.
+    editInStep(
+        [&] {
+            editQuietly([&] {
+                for (auto index = ascending.rbegin(); index != ascending.rend(); ++index) {
+                    if (*index < 0 || *index >= count())
+                        continue;
+                    const auto [start, end] = lineRange(*this, *index);
+                    send(SCI_DELETERANGE, static_cast<unsigned long>(start), end - start);
+                }
+            });
+        },
+        [&](std::vector<std::string>& lines) { ::removeLines(lines, ascending); });
 }
 
 void LineMemo::clear()
@@ -113,15 +232,43 @@ void LineMemo::clear()
     replaceDocument({});
     knownLines_.clear();
     linesKnown_ = true;
+    knownDocumentLines_ = 1;
 }
 
 const std::vector<std::string>& LineMemo::view() const
 {
-    if (!linesKnown_) {
-        knownLines_ = decodeDocument();
-        linesKnown_ = true;
-    }
+    if (!linesKnown_)
+        readChangedLines();
     return knownLines_;
+}
+
+void LineMemo::readChangedLines() const
+{
+    const long lines = documentLines();
+    const long head = std::min({cleanHead_, knownDocumentLines_, lines});
+    const long tail = std::min({cleanTail_, knownDocumentLines_ - head, lines - head});
+    const long start = send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(head));
+    const long end = tail == 0
+                         ? send(SCI_GETLENGTH)
+                         : send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lines - tail));
+    const auto* text = reinterpret_cast<const char*>(
+        send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+    std::vector<std::string> changed =
+        linesFromMemoText(std::string_view(text, static_cast<std::size_t>(end - start)));
+    // Lines counted as the document counts them, with the empty one after a final line end.
+    changed.resize(static_cast<std::size_t>(lines - head - tail));
+    knownLines_.resize(static_cast<std::size_t>(knownDocumentLines_));
+    const auto first = knownLines_.begin() + head;
+    const auto last = knownLines_.end() - tail;
+    const auto common = std::min(last - first, static_cast<std::ptrdiff_t>(changed.size()));
+    std::move(changed.begin(), changed.begin() + common, first);
+    const auto gap = knownLines_.erase(first + common, last);
+    knownLines_.insert(gap, std::make_move_iterator(changed.begin() + common),
+                       std::make_move_iterator(changed.end()));
+    if (knownLines_.back().empty())
+        knownLines_.pop_back();
+    knownDocumentLines_ = lines;
+    linesKnown_ = true;
 }
 
 void LineMemo::changeLines(const LinesChange& change, NewPairs pairs)
@@ -129,13 +276,6 @@ void LineMemo::changeLines(const LinesChange& change, NewPairs pairs)
     view();
     setPending();
     changeLinesInPlace(knownLines_, change, pairs);
-}
-
-std::vector<std::string> LineMemo::decodeDocument() const
-{
-    const long length = send(SCI_GETLENGTH);
-    const auto* text = reinterpret_cast<const char*>(send(SCI_GETCHARACTERPOINTER));
-    return linesFromMemoText(std::string_view(text, static_cast<std::size_t>(length)));
 }
 
 void LineMemo::setLines(std::vector<std::string> lines)
@@ -175,25 +315,52 @@ void LineMemo::updateDocument()
     }
     replacing_ = false;
     documentPending_ = false;
+    knownDocumentLines_ = static_cast<long>(knownLines_.size()) + 1;
     updateTimer_->stop();
+}
+
+void LineMemo::editQuietly(const std::function<void()>& edits)
+{
+    send(SCI_SETUNDOCOLLECTION, 0);
+    send(SCI_SETMODEVENTMASK, 0);
+    try {
+        edits();
+    } catch (...) {
+        askForChangeNotices();
+        send(SCI_SETUNDOCOLLECTION, 1);
+        throw;
+    }
+    askForChangeNotices();
+    send(SCI_EMPTYUNDOBUFFER);
+    send(SCI_SETUNDOCOLLECTION, 1);
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent notice(this, 0, QString(), QsciScintilla::text());
+        QAccessible::updateAccessibility(&notice);
+    }
 }
 
 void LineMemo::replaceDocument(const std::string& utf8)
 {
-    send(SCI_SETUNDOCOLLECTION, 0);
-    send(SCI_CLEARALL);
-    if (!utf8.empty()) {
-        send(SCI_ALLOCATE, utf8.size() + 1);
-        SendScintilla(SCI_APPENDTEXT, utf8.size(), utf8.data());
-    }
-    send(SCI_EMPTYUNDOBUFFER);
-    send(SCI_SETUNDOCOLLECTION, 1);
+    editQuietly([&] {
+        send(SCI_CLEARALL);
+        if (!utf8.empty()) {
+            send(SCI_ALLOCATE, utf8.size() + 1);
+            SendScintilla(SCI_APPENDTEXT, utf8.size(), utf8.data());
+        }
+    });
+}
+
+void LineMemo::forgetKnownLines()
+{
+    documentPending_ = false;
+    updateTimer_->stop();
+    linesKnown_ = false;
+    cleanHead_ = cleanTail_ = 0;
 }
 
 void LineMemo::setText(const QString& text)
 {
-    documentPending_ = false;
-    updateTimer_->stop();
+    forgetKnownLines();
     QsciScintilla::setText(text);
 }
 

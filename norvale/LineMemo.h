@@ -2,6 +2,7 @@
 
 #include "LineList.h"
 
+#include <QAccessible>
 #include <Qsci/qsciscintilla.h>
 
 class QTimer;
@@ -17,10 +18,16 @@ class QTimer;
 //
 // Filling the document dominates a bulk operation, so lines set in bulk are kept as the
 // list and reach the document once, when it is first needed: before any event reaches the
-// box, before an edit, or when control returns to the event loop.
-class LineMemo : public QsciScintilla, public LineList {
+// box, or when control returns to the event loop. The list's own edits change the kept
+// lines and the document alike; after a typed edit only the lines around it are read back.
+//
+// The editor's per-change notices convert the changed text and count the characters before
+// it, which costs time in proportion to the caret's place: they are asked for only while an
+// accessibility client listens, and a whole-document replacement sends one notice instead.
+class LineMemo : public QsciScintilla, public LineList, private QAccessible::ActivationObserver {
 public:
     explicit LineMemo(QWidget* parent = nullptr);
+    ~LineMemo() override;
 
     int count() const override;
     std::string get(int index) const override;
@@ -34,6 +41,7 @@ public:
     void setLines(std::vector<std::string> lines) override;
     const std::vector<std::string>& view() const override;
     void changeLines(const LinesChange& change, NewPairs pairs = NewPairs::Possible) override;
+    void removeLines(const std::vector<int>& ascending) override;
 
     // Puts lines set in bulk into the document now.
     void updateDocument();
@@ -50,19 +58,36 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    void accessibilityActiveChanged(bool active) override;
+    void askForChangeNotices();
+    // Notes which lines of the document an edit that is about to happen touches.
+    void noteChange(int position, int type, int length);
+    // The document is to be read back whole, whatever the known lines hold.
+    void forgetKnownLines();
     // Fills a pending document before an event that looks at it.
     void prepareFor(const QEvent* event);
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
-    std::vector<std::string> decodeDocument() const;
+    long documentLines() const;
+    // Reads back the lines that edits touched since the known lines matched the document.
+    void readChangedLines() const;
+    // Runs an edit of the document that also keeps the known lines, so they stay valid.
+    void editInStep(const std::function<void()>& document,
+                    const std::function<void(std::vector<std::string>&)>& known);
+    // Runs document edits that keep no undo and send no per-change notice.
+    void editQuietly(const std::function<void()>& edits);
     // Replaces the whole document without keeping the old text for undo, which would
     // double the memory of a large list.
     void replaceDocument(const std::string& utf8);
     void setPending();
 
     // The lines as last set or read, so that a chain of bulk operations decodes the
-    // document once; any edit of the text drops them.
+    // document once; when not known, the lines before cleanHead_ and the last cleanTail_
+    // lines of the document are still those of knownDocumentLines_ lines it had then.
     mutable std::vector<std::string> knownLines_;
     mutable bool linesKnown_ = true;
+    mutable long knownDocumentLines_ = 1;
+    long cleanHead_ = 0;
+    long cleanTail_ = 0;
     // The known lines are the list and the document still holds an older text.
     bool documentPending_ = false;
     bool replacing_ = false;

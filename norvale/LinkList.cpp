@@ -180,12 +180,13 @@ void SortLines(LineList& List)
 
 void UniqueLines(LineList& List)
 {
+    // Only the repeated lines change, so a list with few of them is edited where they are.
     const std::vector<std::string>& current = List.view();
-    if (std::adjacent_find(current.begin(), current.end()) == current.end())
-        return;
-    List.changeLines(
-        [](std::vector<std::string>& lines) {
-            lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-        },
-        LineList::NewPairs::None);
+    std::vector<int> repeated;
+    for (std::size_t index = 1; index < current.size(); ++index) {
+        if (current[index] == current[index - 1])
+            repeated.push_back(static_cast<int>(index));
+    }
+    if (!repeated.empty())
+        List.removeLines(repeated);
 }

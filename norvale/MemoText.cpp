@@ -139,8 +139,8 @@ std::vector<std::string> linesFromMemoText(std::string_view utf8)
     const auto isLineEnd = [](char unit) { return unit == CR || unit == LF; };
     std::size_t start = 0;
     while (start < utf8.size()) {
-        const auto endAt = std::find_if(utf8.begin() + static_cast<std::ptrdiff_t>(start),
-                                        utf8.end(), isLineEnd);
+        const auto endAt =
+            std::find_if(utf8.begin() + static_cast<std::ptrdiff_t>(start), utf8.end(), isLineEnd);
         const auto end = static_cast<std::size_t>(endAt - utf8.begin());
         const std::string_view text = utf8.substr(start, end - start);
         // One allocation of the right size for a plain line.

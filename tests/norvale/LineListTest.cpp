@@ -18,8 +18,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // The list operations see the window's text box and the plain list the same way.
-template <typename List>
-class LineListContract : public ::testing::Test {
+template <typename List> class LineListContract : public ::testing::Test {
 protected:
     List list;
 };
@@ -69,13 +68,24 @@ TYPED_TEST(LineListContract, GetPutRemoveAndClear)
     EXPECT_EQ(list.lines(), Lines{});
 }
 
+TYPED_TEST(LineListContract, RemoveLinesDeletesTheGivenIndexesAtOnce)
+{
+    auto& list = this->list;
+    list.setLines({"a", "b", "c", "d", "e"});
+    list.removeLines({0, 2, 4, 9});
+    EXPECT_EQ(list.lines(), (Lines{"b", "d"}));
+    list.removeLines({});
+    list.removeLines({-1, 1});
+    EXPECT_EQ(list.lines(), Lines{"b"});
+}
+
 TYPED_TEST(LineListContract, EveryByteSurvivesExceptCrLfPairs)
 {
     std::string all;
     for (int byte = 0; byte < 256; ++byte)
         all += static_cast<char>(byte);
-    const Lines lines = {all, "\r", "\n", "\n\r", "", std::string(200000, 'x') + "\xFF",
-                         std::string("\0", 1)};
+    const Lines lines = {
+        all, "\r", "\n", "\n\r", "", std::string(200000, 'x') + "\xFF", std::string("\0", 1)};
     auto& list = this->list;
     list.setLines(lines);
     EXPECT_EQ(list.count(), static_cast<int>(lines.size()));
@@ -199,10 +209,14 @@ TEST_F(LineMemoTest, EditsRightAfterABulkSetSeeTheNewLines)
         {"remove", [](LineMemo& m) { m.remove(0); }, {"b"}, "b\r\n"},
         {"clear", [](LineMemo& m) { m.clear(); }, {}, ""},
         {"set text", [](LineMemo& m) { m.setText(QStringLiteral("t\r\n")); }, {"t"}, "t\r\n"},
-        {"typed", [](LineMemo& m) { QTest::keyClicks(&m, QStringLiteral("x")); },
-         {"xa", "b"}, "xa\r\nb\r\n"},
-        {"change", [](LineMemo& m) { m.changeLines([](Lines& l) { l.pop_back(); }); },
-         {"a"}, "a\r\n"},
+        {"typed",
+         [](LineMemo& m) { QTest::keyClicks(&m, QStringLiteral("x")); },
+         {"xa", "b"},
+         "xa\r\nb\r\n"},
+        {"change",
+         [](LineMemo& m) { m.changeLines([](Lines& l) { l.pop_back(); }); },
+         {"a"},
+         "a\r\n"},
     };
     memo.show();
     for (const auto& row : rows) {
@@ -214,6 +228,62 @@ TEST_F(LineMemoTest, EditsRightAfterABulkSetSeeTheNewLines)
         QCoreApplication::processEvents();
         EXPECT_FALSE(memo.documentPending()) << row.name;
         EXPECT_EQ(documentOf(memo), row.document) << row.name;
+    }
+}
+
+// After an edit only the lines around it are read back from the document; wherever the
+// edit falls, the list must be what the whole document reads as.
+TEST_F(LineMemoTest, ListFollowsEditsAnywhereInTheDocument)
+{
+    const auto insert = [](LineMemo& m, long position, const char* utf8) {
+        m.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, position, utf8);
+    };
+    const auto erase = [](LineMemo& m, long position, long length) {
+        m.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, position, length);
+    };
+    // The document is "alpha\r\nbeta\r\ngamma\r\ndelta\r\n" (positions 0, 7, 13, 20, 27).
+    const struct {
+        const char* name;
+        std::function<void(LineMemo&)> edit;
+    } rows[] = {
+        {"insert at the start", [&](LineMemo& m) { insert(m, 0, "x"); }},
+        {"insert at the end", [&](LineMemo& m) { insert(m, 27, "omega"); }},
+        {"split a line", [&](LineMemo& m) { insert(m, 9, "\r\n"); }},
+        {"join two lines", [&](LineMemo& m) { erase(m, 5, 2); }},
+        {"drop the final line end", [&](LineMemo& m) { erase(m, 25, 2); }},
+        {"delete across lines", [&](LineMemo& m) { erase(m, 3, 15); }},
+        {"delete everything", [&](LineMemo& m) { erase(m, 0, 27); }},
+        {"lone CR before a line end", [&](LineMemo& m) { insert(m, 5, "\r"); }},
+        {"LF after a lone CR",
+         [&](LineMemo& m) {
+             insert(m, 11, "\r");
+             m.view();
+             insert(m, 12, "\n");
+         }},
+        {"edits far apart",
+         [&](LineMemo& m) {
+             insert(m, 1, "\xC3\xA8");
+             insert(m, 28, "\r\nz");
+         }},
+        {"list edits after a typed one",
+         [&](LineMemo& m) {
+             insert(m, 8, "y");
+             m.put(3, "D\r\nE");
+             m.remove(0);
+             m.add("f");
+             m.removeLines({0, 2});
+         }},
+    };
+    for (const auto& row : rows) {
+        memo.setLines({"alpha", "beta", "gamma", "delta"});
+        memo.updateDocument();
+        row.edit(memo);
+        const std::string document = memo.text().toStdString();
+        EXPECT_EQ(memo.lines(), linesFromMemoText(document)) << row.name;
+        EXPECT_EQ(memo.count(), static_cast<int>(linesFromMemoText(document).size())) << row.name;
+        // A second edit after the read starts from the lines just read.
+        insert(memo, 0, "\r\nw");
+        EXPECT_EQ(memo.lines(), linesFromMemoText(memo.text().toStdString())) << row.name;
     }
 }
 

@@ -17,7 +17,10 @@ TEST(MemoText, BytesAndDocumentTextBothWays)
         std::string utf8;
     } rows[] = {
         {"plain", "www.sito.it/a", "www.sito.it/a"},
-        {"lone CR and LF as symbols", "a\rb\nc", "a\xE2\x90\x8D" "b\xE2\x90\x8A" "c"},
+        {"lone CR and LF as symbols", "a\rb\nc",
+         "a\xE2\x90\x8D"
+         "b\xE2\x90\x8A"
+         "c"},
         {"CR LF pair stays a line end", "c\r\nd", "c\r\nd"},
         {"LF then CR are two symbols", "\n\r", "\xE2\x90\x8A\xE2\x90\x8D"},
         {"code page characters", "\xE8\x80\x9F", "\xC3\xA8\xE2\x82\xAC\xC5\xB8"},
@@ -41,7 +44,9 @@ TEST(MemoText, TextTheCodePageCannotHoldBecomesQuestionMarks)
         {"four-byte sequence", "\xF0\x9F\x98\x80", "?"},
         {"stray continuation byte", "a\x80z", "a?z"},
         {"cut sequence at the end", "a\xC3", "a?"},
-        {"sequence broken by ASCII", "\xE2\x82z", "?" "?z"},
+        {"sequence broken by ASCII", "\xE2\x82z",
+         "?"
+         "?z"},
         {"invalid lead byte", "\xFF", "?"},
     };
     for (const auto& row : rows)
