@@ -3,6 +3,7 @@
 #include "MemoText.h"
 #include "runtime/ErrorBox.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QTimer>
 
@@ -16,10 +17,29 @@ constexpr char LF = '\n';
 // Above this many deleted lines one refill of the document is cheaper than single deletes.
 constexpr std::size_t MostSingleDeletes = 4096;
 
+constexpr std::size_t BlockSize = 1 << 20;
+
+// Qt makes a widget's accessible even when no client listens, and the editor's own one
+// counts every character before the caret at each repaint. While none listens, the memo
+// gets a plain one; factories installed later are asked first.
+QAccessibleInterface* quietAccessible(const QString& className, QObject* object)
+{
+    if (QAccessible::isActive() || className != QLatin1String("QsciScintilla"))
+        return nullptr;
+    auto* memo = dynamic_cast<LineMemo*>(object);
+    return memo ? new QAccessibleWidget(memo, QAccessible::EditableText) : nullptr;
+}
+
 } // namespace
 
 LineMemo::LineMemo(QWidget* parent) : QsciScintilla(parent)
 {
+    // The list shows no styles; a document that keeps none needs half the memory. The code
+    // page and line ends belong to the document, so they are set after.
+    auto* document =
+        reinterpret_cast<void*>(send(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE));
+    SendScintilla(SCI_SETDOCPOINTER, 0, document);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0, document);
     setUtf8(true);
     setEolMode(EolWindows);
     send(SCI_SETPASTECONVERTENDINGS, 1);
@@ -32,6 +52,11 @@ LineMemo::LineMemo(QWidget* parent) : QsciScintilla(parent)
     send(SCI_SETSCROLLWIDTH, 1);
     send(SCI_SETSCROLLWIDTHTRACKING, 1);
 
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(quietAccessible);
+        return true;
+    }();
+    (void)factoryInstalled;
     askForChangeNotices();
     QAccessible::installActivationObserver(this);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
@@ -51,9 +76,13 @@ LineMemo::~LineMemo()
     QAccessible::removeActivationObserver(this);
 }
 
-void LineMemo::accessibilityActiveChanged(bool)
+void LineMemo::accessibilityActiveChanged(bool active)
 {
     askForChangeNotices();
+    // A listening client gets the editor's full accessible in place of the plain one.
+    QAccessibleInterface* current = active ? QAccessible::queryAccessibleInterface(this) : nullptr;
+    if (current && !current->textInterface())
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(current));
 }
 
 void LineMemo::askForChangeNotices()
@@ -229,8 +258,8 @@ void LineMemo::removeLines(const std::vector<int>& ascending)
 void LineMemo::clear()
 {
     documentPending_ = false;
-    replaceDocument({});
     knownLines_.clear();
+    replaceDocument(knownLines_);
     linesKnown_ = true;
     knownDocumentLines_ = 1;
 }
@@ -297,18 +326,9 @@ void LineMemo::updateDocument()
     // An event the replacement itself sends, such as a resize, finds it under way.
     if (!documentPending_ || replacing_)
         return;
-    std::size_t size = 0;
-    for (const std::string& line : knownLines_)
-        size += line.size() + 2;
-    std::string utf8;
-    utf8.reserve(size + size / 8);
-    for (const std::string& line : knownLines_) {
-        appendMemoText(utf8, line);
-        utf8 += "\r\n";
-    }
     replacing_ = true;
     try {
-        replaceDocument(utf8);
+        replaceDocument(knownLines_);
     } catch (...) {
         replacing_ = false;
         throw;
@@ -339,14 +359,26 @@ void LineMemo::editQuietly(const std::function<void()>& edits)
     }
 }
 
-void LineMemo::replaceDocument(const std::string& utf8)
+void LineMemo::replaceDocument(const std::vector<std::string>& lines)
 {
+    std::size_t size = 0;
+    for (const std::string& line : lines)
+        size += line.size() + 2;
     editQuietly([&] {
         send(SCI_CLEARALL);
-        if (!utf8.empty()) {
-            send(SCI_ALLOCATE, utf8.size() + 1);
-            SendScintilla(SCI_APPENDTEXT, utf8.size(), utf8.data());
+        send(SCI_ALLOCATE, size + size / 8 + 1);
+        // In blocks, so the text is never held twice in full.
+        std::string block;
+        block.reserve(BlockSize + BlockSize / 2);
+        for (const std::string& line : lines) {
+            appendMemoText(block, line);
+            block += "\r\n";
+            if (block.size() >= BlockSize) {
+                SendScintilla(SCI_APPENDTEXT, block.size(), block.data());
+                block.clear();
+            }
         }
+        SendScintilla(SCI_APPENDTEXT, block.size(), block.data());
     });
 }
 
@@ -414,4 +446,21 @@ bool LineMemo::viewportEvent(QEvent* event)
 bool LineMemo::focusNextPrevChild(bool next)
 {
     return QWidget::focusNextPrevChild(next);
+}
+
+QVariant LineMemo::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query != Qt::ImCursorPosition && query != Qt::ImSurroundingText)
+        return QsciScintilla::inputMethodQuery(query);
+    const long caret = send(SCI_GETCURRENTPOS);
+    const auto line =
+        static_cast<unsigned long>(send(SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret)));
+    const long start = send(SCI_POSITIONFROMLINE, line);
+    const long end = query == Qt::ImCursorPosition ? caret : send(SCI_GETLINEENDPOSITION, line);
+    const auto* text = reinterpret_cast<const char*>(
+        send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+    const QString part = QString::fromUtf8(text, end - start);
+    if (query == Qt::ImCursorPosition)
+        return static_cast<int>(part.size());
+    return part;
 }

@@ -56,6 +56,9 @@ protected:
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    // The editor's own answer takes the text around the caret as far as a blank line, which
+    // in a list is everything before it; here it is the caret's line.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
     void accessibilityActiveChanged(bool active) override;
@@ -77,7 +80,7 @@ private:
     void editQuietly(const std::function<void()>& edits);
     // Replaces the whole document without keeping the old text for undo, which would
     // double the memory of a large list.
-    void replaceDocument(const std::string& utf8);
+    void replaceDocument(const std::vector<std::string>& lines);
     void setPending();
 
     // The lines as last set or read, so that a chain of bulk operations decodes the

@@ -2,6 +2,7 @@
 #include "LineMemo.h"
 #include "MemoText.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
@@ -166,6 +167,16 @@ TEST_F(LineMemoTest, TypedTextIsInTheList)
     QTest::keyClick(&memo, Qt::Key_Return);
     type("\u263A");
     EXPECT_EQ(memo.lines(), (Lines{"citt\xE0.it", "?"}));
+}
+
+// The editor's own accessible counts every character before the caret at each repaint.
+TEST_F(LineMemoTest, WithoutAnAccessibilityClientTheAccessibleIsPlain)
+{
+    ASSERT_FALSE(QAccessible::isActive());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&memo);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    EXPECT_EQ(accessible->textInterface(), nullptr);
 }
 
 TEST_F(LineMemoTest, TabMovesTheFocusAndInsertsNothing)
