@@ -30,6 +30,30 @@ QAccessibleInterface* quietAccessible(const QString& className, QObject* object)
     return memo ? new QAccessibleWidget(memo, QAccessible::EditableText) : nullptr;
 }
 
+// The document text of one list line as shown, long ones cut, then a line end.
+void appendShownLine(std::string& out, std::string_view line)
+{
+    if (line.size() > LineMemo::LongestShownLine) {
+        appendMemoText(out, line.substr(0, LineMemo::LongestShownLine));
+        appendMemoText(out, "\x85");
+    } else {
+        appendMemoText(out, line);
+    }
+    out += "\r\n";
+}
+
+// The same for a text that may hold several lines.
+void appendShown(std::string& out, std::string_view text)
+{
+    for (const std::string& line : splitAtLineBreaks(text))
+        appendShownLine(out, line);
+}
+
+bool isShownCut(const std::string& line)
+{
+    return line.size() == LineMemo::LongestShownLine + 1 && line.back() == '\x85';
+}
+
 } // namespace
 
 LineMemo::LineMemo(QWidget* parent) : QsciScintilla(parent)
@@ -136,13 +160,7 @@ std::string LineMemo::get(int index) const
 {
     if (index < 0 || index >= count())
         return {};
-    if (linesKnown_)
-        return knownLines_[static_cast<std::size_t>(index)];
-    const long start = send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(index));
-    const long end = send(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(index));
-    const auto* text = reinterpret_cast<const char*>(
-        send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
-    return bytesFromMemoText(std::string_view(text, static_cast<std::size_t>(end - start)));
+    return view()[static_cast<std::size_t>(index)];
 }
 
 void LineMemo::editInStep(const std::function<void()>& document,
@@ -153,10 +171,7 @@ void LineMemo::editInStep(const std::function<void()>& document,
         setPending();
         return;
     }
-    if (!linesKnown_) {
-        document();
-        return;
-    }
+    view();
     // The known lines follow the edit themselves, so the notices of the edit are not needed.
     linesKnown_ = false;
     try {
@@ -177,7 +192,9 @@ void LineMemo::put(int index, std::string_view text)
         return;
     editInStep(
         [&] {
-            const std::string utf8 = memoTextFromBytes(text);
+            std::string utf8;
+            appendShown(utf8, text);
+            utf8.resize(utf8.size() - 2);
             const auto line = static_cast<unsigned long>(index);
             send(SCI_SETTARGETRANGE, static_cast<unsigned long>(send(SCI_POSITIONFROMLINE, line)),
                  send(SCI_GETLINEENDPOSITION, line));
@@ -198,8 +215,7 @@ void LineMemo::add(std::string_view text)
                 if (last != CR && last != LF)
                     utf8 += "\r\n";
             }
-            appendMemoText(utf8, text);
-            utf8 += "\r\n";
+            appendShown(utf8, text);
             SendScintilla(SCI_APPENDTEXT, utf8.size(), utf8.data());
         },
         [&](std::vector<std::string>& lines) { addLine(lines, text); });
@@ -289,6 +305,7 @@ void LineMemo::readChangedLines() const
     knownLines_.resize(static_cast<std::size_t>(knownDocumentLines_));
     const auto first = knownLines_.begin() + head;
     const auto last = knownLines_.end() - tail;
+    restoreLongLines(changed, first, last);
     const auto common = std::min(last - first, static_cast<std::ptrdiff_t>(changed.size()));
     std::move(changed.begin(), changed.begin() + common, first);
     const auto gap = knownLines_.erase(first + common, last);
@@ -298,6 +315,29 @@ void LineMemo::readChangedLines() const
         knownLines_.pop_back();
     knownDocumentLines_ = lines;
     linesKnown_ = true;
+}
+
+void LineMemo::restoreLongLines(std::vector<std::string>& read,
+                                std::vector<std::string>::const_iterator first,
+                                std::vector<std::string>::const_iterator last)
+{
+    // Edits keep the order of the lines they do not touch, so the long lines are matched in
+    // order: lines that share their shown start each get their own text back.
+    const auto shownAs = [](const std::string& shown) {
+        return [&shown](const std::string& whole) {
+            return whole.size() > LongestShownLine &&
+                   whole.compare(0, LongestShownLine, shown, 0, LongestShownLine) == 0;
+        };
+    };
+    for (std::string& line : read) {
+        if (!isShownCut(line))
+            continue;
+        const auto whole = std::find_if(first, last, shownAs(line));
+        if (whole == last)
+            continue;
+        line = *whole;
+        first = whole + 1;
+    }
 }
 
 void LineMemo::changeLines(const LinesChange& change, NewPairs pairs)
@@ -371,8 +411,7 @@ void LineMemo::replaceDocument(const std::vector<std::string>& lines)
         std::string block;
         block.reserve(BlockSize + BlockSize / 2);
         for (const std::string& line : lines) {
-            appendMemoText(block, line);
-            block += "\r\n";
+            appendShownLine(block, line);
             if (block.size() >= BlockSize) {
                 SendScintilla(SCI_APPENDTEXT, block.size(), block.data());
                 block.clear();

@@ -11,7 +11,10 @@ class QTimer;
 // each byte appears as its Windows-1252 character, lines are separated by CR LF, and a
 // lone CR or LF inside a line appears as the symbol ␍ or ␊ so that it stays in its line
 // and can be seen. Every byte value therefore survives a trip through the box; a typed
-// character the code page cannot hold becomes '?'. Lines are never wrapped or cut.
+// character the code page cannot hold becomes '?'. Lines are never wrapped. Laying out a
+// line of many megabytes would freeze the window, so a line longer than LongestShownLine
+// bytes shows only its start and then '…', while the list keeps it whole; a hand edit of
+// such a line makes it what is shown.
 //
 // The document is kept in UTF-8 with CR LF line ends; the box has no margins, only a
 // horizontal scroll bar, and Tab moves the focus instead of inserting a tab.
@@ -26,6 +29,8 @@ class QTimer;
 // accessibility client listens, and a whole-document replacement sends one notice instead.
 class LineMemo : public QsciScintilla, public LineList, private QAccessible::ActivationObserver {
 public:
+    static constexpr std::size_t LongestShownLine = 10000;
+
     explicit LineMemo(QWidget* parent = nullptr);
     ~LineMemo() override;
 
@@ -73,6 +78,10 @@ private:
     long documentLines() const;
     // Reads back the lines that edits touched since the known lines matched the document.
     void readChangedLines() const;
+    // Gives back their whole text to long lines that are still shown as they were.
+    static void restoreLongLines(std::vector<std::string>& read,
+                                 std::vector<std::string>::const_iterator first,
+                                 std::vector<std::string>::const_iterator last);
     // Runs an edit of the document that also keeps the known lines, so they stay valid.
     void editInStep(const std::function<void()>& document,
                     const std::function<void(std::vector<std::string>&)>& known);

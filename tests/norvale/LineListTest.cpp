@@ -298,6 +298,38 @@ TEST_F(LineMemoTest, ListFollowsEditsAnywhereInTheDocument)
     }
 }
 
+// Laying out a line of many megabytes would freeze the window: the document shows the
+// start of a long line, and the list keeps it whole through edits of other lines.
+TEST_F(LineMemoTest, LongLinesStayWholeInTheListAndShowOnlyTheirStart)
+{
+    // Compared without printing: a failure would print megabytes of 'x'.
+    const std::size_t shown = LineMemo::LongestShownLine;
+    const auto insert = [this](long position, const char* utf8) {
+        memo.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, position, utf8);
+    };
+    const std::string longLine = std::string(shown, 'x') + "\xE8tail";
+    memo.setLines({"a", longLine, "b"});
+    memo.updateDocument();
+    EXPECT_TRUE(bytesFromMemoText(memo.text(1).toStdString()) ==
+                std::string(shown, 'x') + "\x85\r\n");
+    EXPECT_TRUE(memo.lines() == (Lines{"a", longLine, "b"}));
+
+    // Edits around long lines that share their shown start: a key on the line before,
+    // then edits of the list after.
+    insert(1, "1");
+    memo.put(2, "c\r\n" + longLine + "2");
+    memo.add(longLine);
+    EXPECT_TRUE(memo.lines() == (Lines{"a1", longLine, "c", longLine + "2", longLine}));
+    insert(0, "0");
+    insert(memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH), "z");
+    EXPECT_TRUE(memo.lines() == (Lines{"0a1", longLine, "c", longLine + "2", longLine, "z"}));
+
+    // A hand edit of the shown start makes the line what is shown.
+    insert(memo.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 1), "y");
+    EXPECT_TRUE(memo.get(1) == "y" + std::string(shown, 'x') + "\x85");
+    EXPECT_TRUE(memo.get(3) == longLine + "2");
+}
+
 TEST_F(LineMemoTest, BulkLinesReachTheDocumentWhenLookedAtOrWhenTheLoopRuns)
 {
     const struct {
