@@ -179,6 +179,17 @@ TEST_F(LineMemoTest, WithoutAnAccessibilityClientTheAccessibleIsPlain)
     EXPECT_EQ(accessible->textInterface(), nullptr);
 }
 
+// The editor's own answer reaches back to a blank line, which in a list is its start.
+TEST_F(LineMemoTest, InputMethodSeesTheCaretsLine)
+{
+    memo.setText(QString::fromUtf8("first\r\nse\xC3\xA8" "cond\r\nthird\r\n"));
+    memo.setCursorPosition(1, 3);
+    const QWidget& widget = memo;
+    EXPECT_EQ(widget.inputMethodQuery(Qt::ImSurroundingText).toString(),
+              QString::fromUtf8("se\xC3\xA8" "cond"));
+    EXPECT_EQ(widget.inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
+}
+
 TEST_F(LineMemoTest, TabMovesTheFocusAndInsertsNothing)
 {
     QWidget window;
