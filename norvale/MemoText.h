@@ -11,8 +11,8 @@
 // replacement character (so '?') for its first byte.
 //
 // Hand-made rather than through QString: plain ASCII lines, nearly all of a seed list, are
-// copied as they are, and the benchmark measures that a quarter faster than converting the
-// same lines through QString and Qt's UTF-8 encoder.
+// copied as they are, and the benchmark measures that 10 to 25 per cent faster than converting
+// the same lines through QString and Qt's UTF-8 encoder.
 
 std::string memoTextFromBytes(std::string_view bytes);
 void appendMemoText(std::string& out, std::string_view bytes);
