@@ -15,32 +15,78 @@ std::vector<std::string> splitAtLineBreaks(std::string_view text)
     return pieces;
 }
 
+namespace {
+
+bool holds(const std::vector<std::string>& lines, int index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < lines.size();
+}
+
+} // namespace
+
+void putLine(std::vector<std::string>& lines, int index, std::string_view text)
+{
+    if (!holds(lines, index))
+        return;
+    std::vector<std::string> pieces = splitAtLineBreaks(text);
+    const auto at = lines.begin() + index;
+    *at = std::move(pieces.front());
+    lines.insert(at + 1, std::make_move_iterator(pieces.begin() + 1),
+                 std::make_move_iterator(pieces.end()));
+}
+
+void addLine(std::vector<std::string>& lines, std::string_view text)
+{
+    for (std::string& piece : splitAtLineBreaks(text))
+        lines.push_back(std::move(piece));
+}
+
+void removeLine(std::vector<std::string>& lines, int index)
+{
+    if (holds(lines, index))
+        lines.erase(lines.begin() + index);
+}
+
+void removeLines(std::vector<std::string>& lines, const std::vector<int>& ascending)
+{
+    // One pass that closes every gap, instead of one shift of the tail per line.
+    auto next = ascending.begin();
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        while (next != ascending.end() && *next < static_cast<int>(index))
+            ++next;
+        if (next != ascending.end() && *next == static_cast<int>(index))
+            continue;
+        if (kept != index)
+            lines[kept] = std::move(lines[index]);
+        ++kept;
+    }
+    lines.resize(kept);
+}
+
 std::string VectorLineList::get(int index) const
 {
-    return holds(index) ? lines_[static_cast<std::size_t>(index)] : std::string();
+    return holds(lines_, index) ? lines_[static_cast<std::size_t>(index)] : std::string();
 }
 
 void VectorLineList::put(int index, std::string_view text)
 {
-    if (!holds(index))
-        return;
-    std::vector<std::string> pieces = splitAtLineBreaks(text);
-    const auto at = lines_.begin() + index;
-    *at = std::move(pieces.front());
-    lines_.insert(at + 1, std::make_move_iterator(pieces.begin() + 1),
-                  std::make_move_iterator(pieces.end()));
+    putLine(lines_, index, text);
 }
 
 void VectorLineList::add(std::string_view text)
 {
-    for (std::string& piece : splitAtLineBreaks(text))
-        lines_.push_back(std::move(piece));
+    addLine(lines_, text);
 }
 
 void VectorLineList::remove(int index)
 {
-    if (holds(index))
-        lines_.erase(lines_.begin() + index);
+    removeLine(lines_, index);
+}
+
+void VectorLineList::removeLines(const std::vector<int>& ascending)
+{
+    ::removeLines(lines_, ascending);
 }
 
 void VectorLineList::setLines(std::vector<std::string> lines)

@@ -34,7 +34,15 @@ public:
     using LinesChange = std::function<void(std::vector<std::string>&)>;
     enum class NewPairs { Possible, None };
     virtual void changeLines(const LinesChange& change, NewPairs pairs = NewPairs::Possible) = 0;
+    // Deletes the lines at these indexes, given in ascending order, as one change.
+    virtual void removeLines(const std::vector<int>& ascending) = 0;
 };
+
+// The single-line edits on lines held in memory, as the list defines them.
+void putLine(std::vector<std::string>& lines, int index, std::string_view text);
+void addLine(std::vector<std::string>& lines, std::string_view text);
+void removeLine(std::vector<std::string>& lines, int index);
+void removeLines(std::vector<std::string>& lines, const std::vector<int>& ascending);
 
 // Runs a change on a list's lines and splits what it brought in at CR LF pairs, also when
 // the change fails part-way.
@@ -63,9 +71,8 @@ public:
     void setLines(std::vector<std::string> lines) override;
     const std::vector<std::string>& view() const override { return lines_; }
     void changeLines(const LinesChange& change, NewPairs pairs = NewPairs::Possible) override;
+    void removeLines(const std::vector<int>& ascending) override;
 
 private:
-    bool holds(int index) const { return index >= 0 && index < count(); }
-
     std::vector<std::string> lines_;
 };

@@ -1,192 +1,69 @@
 #include "LineMemo.h"
 
-#include "runtime/AnsiText.h"
+#include "MemoText.h"
 #include "runtime/ErrorBox.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QTimer>
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 
 namespace {
 
 constexpr char CR = '\r';
 constexpr char LF = '\n';
-constexpr char32_t ShownCR = 0x240D;
-constexpr char32_t ShownLF = 0x240A;
 
-struct Utf8Sequence {
-    std::array<char, 3> bytes{};
-    std::size_t length = 0;
-};
+// Above this many deleted lines one refill of the document is cheaper than single deletes.
+constexpr std::size_t MostSingleDeletes = 4096;
 
-Utf8Sequence encode(char32_t codePoint)
+constexpr std::size_t BlockSize = 1 << 20;
+
+// Qt makes a widget's accessible even when no client listens, and the editor's own one
+// counts every character before the caret at each repaint. While none listens, the memo
+// gets a plain one; factories installed later are asked first.
+QAccessibleInterface* quietAccessible(const QString& className, QObject* object)
 {
-    Utf8Sequence sequence;
-    if (codePoint < 0x80) {
-        sequence.bytes[0] = static_cast<char>(codePoint);
-        sequence.length = 1;
-    } else if (codePoint < 0x800) {
-        sequence.bytes[0] = static_cast<char>(0xC0 | (codePoint >> 6));
-        sequence.bytes[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
-        sequence.length = 2;
+    if (QAccessible::isActive() || className != QLatin1String("QsciScintilla"))
+        return nullptr;
+    auto* memo = dynamic_cast<LineMemo*>(object);
+    return memo ? new QAccessibleWidget(memo, QAccessible::EditableText) : nullptr;
+}
+
+// The document text of one list line as shown, long ones cut, then a line end.
+void appendShownLine(std::string& out, std::string_view line)
+{
+    if (line.size() > LineMemo::LongestShownLine) {
+        appendMemoText(out, line.substr(0, LineMemo::LongestShownLine));
+        appendMemoText(out, "\x85");
     } else {
-        sequence.bytes[0] = static_cast<char>(0xE0 | (codePoint >> 12));
-        sequence.bytes[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        sequence.bytes[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
-        sequence.length = 3;
+        appendMemoText(out, line);
     }
-    return sequence;
+    out += "\r\n";
 }
 
-// What each byte looks like in the document when it is not half of a CR LF pair.
-const std::array<Utf8Sequence, 256>& byteShapes()
+// The same for a text that may hold several lines.
+void appendShown(std::string& out, std::string_view text)
 {
-    static const std::array<Utf8Sequence, 256> shapes = [] {
-        std::array<Utf8Sequence, 256> table;
-        for (int byte = 0; byte < 256; ++byte)
-            table[static_cast<std::size_t>(byte)] =
-                encode(runtime::ansiToUnicode(static_cast<unsigned char>(byte)));
-        table[static_cast<unsigned char>(CR)] = encode(ShownCR);
-        table[static_cast<unsigned char>(LF)] = encode(ShownLF);
-        return table;
-    }();
-    return shapes;
+    for (const std::string& line : splitAtLineBreaks(text))
+        appendShownLine(out, line);
 }
 
-bool needsShaping(char byte)
+bool isShownCut(const std::string& line)
 {
-    return static_cast<unsigned char>(byte) >= 0x80 || byte == CR || byte == LF;
-}
-
-void appendMemoText(std::string& out, std::string_view bytes)
-{
-    // Most lines are plain ASCII and go in as they are.
-    if (std::none_of(bytes.begin(), bytes.end(), needsShaping)) {
-        out.append(bytes);
-        return;
-    }
-    const auto& shapes = byteShapes();
-    for (std::size_t index = 0; index < bytes.size(); ++index) {
-        const auto byte = static_cast<unsigned char>(bytes[index]);
-        if (byte < 0x80 && byte != CR && byte != LF) {
-            out += static_cast<char>(byte);
-        } else if (byte == CR && index + 1 < bytes.size() && bytes[index + 1] == LF) {
-            out += "\r\n";
-            ++index;
-        } else {
-            const Utf8Sequence& shape = shapes[byte];
-            out.append(shape.bytes.data(), shape.length);
-        }
-    }
-}
-
-// Decodes one UTF-8 sequence at `index`, moving past it. A broken sequence gives one
-// replacement character for its first byte.
-char32_t decodeAt(std::string_view utf8, std::size_t& index)
-{
-    const auto lead = static_cast<unsigned char>(utf8[index]);
-    std::size_t length = 0;
-    char32_t codePoint = 0;
-    if (lead < 0x80) {
-        ++index;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        codePoint = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        codePoint = lead & 0x07;
-    } else {
-        ++index;
-        return 0xFFFD;
-    }
-    if (index + length > utf8.size()) {
-        ++index;
-        return 0xFFFD;
-    }
-    for (std::size_t offset = 1; offset < length; ++offset) {
-        const auto next = static_cast<unsigned char>(utf8[index + offset]);
-        if ((next & 0xC0) != 0x80) {
-            ++index;
-            return 0xFFFD;
-        }
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    index += length;
-    return codePoint;
-}
-
-char byteFromCodePoint(char32_t codePoint)
-{
-    if (codePoint == ShownCR)
-        return CR;
-    if (codePoint == ShownLF)
-        return LF;
-    return runtime::ansiFromUnicode(codePoint);
-}
-
-// Splits the document at its line ends as the editor sees them, decoding each line. The
-// empty line after a final line end is not part of the list.
-std::vector<std::string> decodeLines(std::string_view utf8)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    std::size_t index = 0;
-    while (index < utf8.size()) {
-        const char unit = utf8[index];
-        if (!needsShaping(unit)) {
-            const auto plainEnd = std::find_if(utf8.begin() + static_cast<std::ptrdiff_t>(index),
-                                               utf8.end(), needsShaping);
-            const auto end = static_cast<std::size_t>(plainEnd - utf8.begin());
-            line.append(utf8.substr(index, end - index));
-            index = end;
-        } else if (unit == CR || unit == LF) {
-            lines.push_back(std::move(line));
-            line.clear();
-            index += (unit == CR && index + 1 < utf8.size() && utf8[index + 1] == LF) ? 2 : 1;
-        } else {
-            line += byteFromCodePoint(decodeAt(utf8, index));
-        }
-    }
-    if (!line.empty())
-        lines.push_back(std::move(line));
-    return lines;
+    return line.size() == LineMemo::LongestShownLine + 1 && line.back() == '\x85';
 }
 
 } // namespace
 
-std::string memoTextFromBytes(std::string_view bytes)
-{
-    std::string out;
-    out.reserve(bytes.size());
-    appendMemoText(out, bytes);
-    return out;
-}
-
-std::string bytesFromMemoText(std::string_view utf8)
-{
-    std::string out;
-    out.reserve(utf8.size());
-    std::size_t index = 0;
-    while (index < utf8.size()) {
-        if (utf8[index] == CR && index + 1 < utf8.size() && utf8[index + 1] == LF) {
-            out += "\r\n";
-            index += 2;
-        } else {
-            out += byteFromCodePoint(decodeAt(utf8, index));
-        }
-    }
-    return out;
-}
-
 LineMemo::LineMemo(QWidget* parent) : QsciScintilla(parent)
 {
+    // The list shows no styles; a document that keeps none needs half the memory. The code
+    // page and line ends belong to the document, so they are set after.
+    auto* document =
+        reinterpret_cast<void*>(send(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE));
+    SendScintilla(SCI_SETDOCPOINTER, 0, document);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0, document);
     setUtf8(true);
     setEolMode(EolWindows);
     send(SCI_SETPASTECONVERTENDINGS, 1);
@@ -199,17 +76,64 @@ LineMemo::LineMemo(QWidget* parent) : QsciScintilla(parent)
     send(SCI_SETSCROLLWIDTH, 1);
     send(SCI_SETSCROLLWIDTHTRACKING, 1);
 
-    connect(this, &QsciScintilla::textChanged, this, [this] {
-        if (replacing_)
-            return;
-        linesKnown_ = false;
-        knownLines_.clear();
-    });
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(quietAccessible);
+        return true;
+    }();
+    (void)factoryInstalled;
+    askForChangeNotices();
+    QAccessible::installActivationObserver(this);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                noteChange(position, type, length);
+            });
 
     updateTimer_ = new QTimer(this);
     updateTimer_->setSingleShot(true);
     updateTimer_->setInterval(0);
-    connect(updateTimer_, &QTimer::timeout, this, runtime::guarded(this, &LineMemo::updateDocument));
+    connect(updateTimer_, &QTimer::timeout, this,
+            runtime::guarded(this, &LineMemo::updateDocument));
+}
+
+LineMemo::~LineMemo()
+{
+    QAccessible::removeActivationObserver(this);
+}
+
+void LineMemo::accessibilityActiveChanged(bool active)
+{
+    askForChangeNotices();
+    // A listening client gets the editor's full accessible in place of the plain one.
+    QAccessibleInterface* current = active ? QAccessible::queryAccessibleInterface(this) : nullptr;
+    if (current && !current->textInterface())
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(current));
+}
+
+void LineMemo::askForChangeNotices()
+{
+    unsigned long mask = SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE;
+    if (QAccessible::isActive())
+        mask |= SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT;
+    send(SCI_SETMODEVENTMASK, mask);
+}
+
+void LineMemo::noteChange(int position, int type, int length)
+{
+    if ((type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) == 0)
+        return;
+    if (documentPending_)
+        forgetKnownLines();
+    if (linesKnown_) {
+        linesKnown_ = false;
+        cleanHead_ = cleanTail_ = knownDocumentLines_;
+    }
+    // A line of margin each side costs nothing and covers edits at a line end.
+    const long end = (type & SC_MOD_BEFOREDELETE) != 0 ? position + length : position;
+    const long first = send(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+    const long after =
+        documentLines() - 1 - send(SCI_LINEFROMPOSITION, static_cast<unsigned long>(end));
+    cleanHead_ = std::min(cleanHead_, std::max(0L, first - 1));
+    cleanTail_ = std::min(cleanTail_, std::max(0L, after - 1));
 }
 
 long LineMemo::send(unsigned int message, unsigned long wParam, long lParam) const
@@ -217,11 +141,16 @@ long LineMemo::send(unsigned int message, unsigned long wParam, long lParam) con
     return SendScintilla(message, wParam, lParam);
 }
 
+long LineMemo::documentLines() const
+{
+    return send(SCI_GETLINECOUNT);
+}
+
 int LineMemo::count() const
 {
     if (linesKnown_)
         return static_cast<int>(knownLines_.size());
-    const long lines = send(SCI_GETLINECOUNT);
+    const long lines = documentLines();
     if (lines > 0 && send(SCI_LINELENGTH, static_cast<unsigned long>(lines - 1)) == 0)
         return static_cast<int>(lines - 1);
     return static_cast<int>(lines);
@@ -231,69 +160,184 @@ std::string LineMemo::get(int index) const
 {
     if (index < 0 || index >= count())
         return {};
-    if (linesKnown_)
-        return knownLines_[static_cast<std::size_t>(index)];
-    const long start = send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(index));
-    const long end = send(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(index));
-    const auto* text = reinterpret_cast<const char*>(
-        send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
-    return bytesFromMemoText(std::string_view(text, static_cast<std::size_t>(end - start)));
+    return view()[static_cast<std::size_t>(index)];
+}
+
+void LineMemo::editInStep(const std::function<void()>& document,
+                          const std::function<void(std::vector<std::string>&)>& known)
+{
+    if (documentPending_) {
+        known(knownLines_);
+        setPending();
+        return;
+    }
+    view();
+    // The known lines follow the edit themselves, so the notices of the edit are not needed.
+    linesKnown_ = false;
+    try {
+        document();
+    } catch (...) {
+        knownLines_.clear();
+        cleanHead_ = cleanTail_ = 0;
+        throw;
+    }
+    known(knownLines_);
+    knownDocumentLines_ = documentLines();
+    linesKnown_ = true;
 }
 
 void LineMemo::put(int index, std::string_view text)
 {
     if (index < 0 || index >= count())
         return;
-    updateDocument();
-    const std::string utf8 = memoTextFromBytes(text);
-    send(SCI_SETTARGETRANGE, static_cast<unsigned long>(
-                                 send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(index))),
-         send(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(index)));
-    SendScintilla(SCI_REPLACETARGET, utf8.size(), utf8.data());
+    editInStep(
+        [&] {
+            std::string utf8;
+            appendShown(utf8, text);
+            utf8.resize(utf8.size() - 2);
+            const auto line = static_cast<unsigned long>(index);
+            send(SCI_SETTARGETRANGE, static_cast<unsigned long>(send(SCI_POSITIONFROMLINE, line)),
+                 send(SCI_GETLINEENDPOSITION, line));
+            SendScintilla(SCI_REPLACETARGET, utf8.size(), utf8.data());
+        },
+        [&](std::vector<std::string>& lines) { putLine(lines, index, text); });
 }
 
 void LineMemo::add(std::string_view text)
 {
-    updateDocument();
-    std::string utf8;
-    const long length = send(SCI_GETLENGTH);
-    if (length > 0) {
-        const auto last = static_cast<char>(send(SCI_GETCHARAT, static_cast<unsigned long>(length - 1)));
-        if (last != CR && last != LF)
-            utf8 += "\r\n";
-    }
-    appendMemoText(utf8, text);
-    utf8 += "\r\n";
-    SendScintilla(SCI_APPENDTEXT, utf8.size(), utf8.data());
+    editInStep(
+        [&] {
+            std::string utf8;
+            const long length = send(SCI_GETLENGTH);
+            if (length > 0) {
+                const auto last =
+                    static_cast<char>(send(SCI_GETCHARAT, static_cast<unsigned long>(length - 1)));
+                if (last != CR && last != LF)
+                    utf8 += "\r\n";
+            }
+            appendShown(utf8, text);
+            SendScintilla(SCI_APPENDTEXT, utf8.size(), utf8.data());
+        },
+        [&](std::vector<std::string>& lines) { addLine(lines, text); });
 }
+
+namespace {
+
+// The document range of a line with its line end; the last line ends at the document's end.
+std::pair<long, long> lineRange(const LineMemo& memo, long line)
+{
+    const long start = memo.SendScintilla(LineMemo::SCI_POSITIONFROMLINE, line);
+    const long end = line + 1 < memo.SendScintilla(LineMemo::SCI_GETLINECOUNT)
+                         ? memo.SendScintilla(LineMemo::SCI_POSITIONFROMLINE, line + 1)
+                         : memo.SendScintilla(LineMemo::SCI_GETLENGTH);
+    return {start, end};
+}
+
+} // namespace
 
 void LineMemo::remove(int index)
 {
     if (index < 0 || index >= count())
         return;
-    updateDocument();
-    const long start = send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(index));
-    const long end = index + 1 < send(SCI_GETLINECOUNT)
-                         ? send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(index + 1))
-                         : send(SCI_GETLENGTH);
-    send(SCI_DELETERANGE, static_cast<unsigned long>(start), end - start);
+    editInStep(
+        [&] {
+            const auto [start, end] = lineRange(*this, index);
+            send(SCI_DELETERANGE, static_cast<unsigned long>(start), end - start);
+        },
+        [&](std::vector<std::string>& lines) { removeLine(lines, index); });
+}
+
+void LineMemo::removeLines(const std::vector<int>& ascending)
+{
+    view();
+    if (ascending.size() > MostSingleDeletes) {
+        changeLines(
+            [&ascending](std::vector<std::string>& lines) { ::removeLines(lines, ascending); },
+            NewPairs::None);
+        return;
+    }
+    // From the last line back, so that the indexes still to delete keep their place.
+    editInStep(
+        [&] {
+            editQuietly([&] {
+                for (auto index = ascending.rbegin(); index != ascending.rend(); ++index) {
+                    if (*index < 0 || *index >= count())
+                        continue;
+                    const auto [start, end] = lineRange(*this, *index);
+                    send(SCI_DELETERANGE, static_cast<unsigned long>(start), end - start);
+                }
+            });
+        },
+        [&](std::vector<std::string>& lines) { ::removeLines(lines, ascending); });
 }
 
 void LineMemo::clear()
 {
     documentPending_ = false;
-    replaceDocument({});
     knownLines_.clear();
+    replaceDocument(knownLines_);
     linesKnown_ = true;
+    knownDocumentLines_ = 1;
 }
 
 const std::vector<std::string>& LineMemo::view() const
 {
-    if (!linesKnown_) {
-        knownLines_ = decodeDocument();
-        linesKnown_ = true;
-    }
+    if (!linesKnown_)
+        readChangedLines();
     return knownLines_;
+}
+
+void LineMemo::readChangedLines() const
+{
+    const long lines = documentLines();
+    const long head = std::min({cleanHead_, knownDocumentLines_, lines});
+    const long tail = std::min({cleanTail_, knownDocumentLines_ - head, lines - head});
+    const long start = send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(head));
+    const long end = tail == 0
+                         ? send(SCI_GETLENGTH)
+                         : send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lines - tail));
+    const auto* text = reinterpret_cast<const char*>(
+        send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+    std::vector<std::string> changed =
+        linesFromMemoText(std::string_view(text, static_cast<std::size_t>(end - start)));
+    // Lines counted as the document counts them, with the empty one after a final line end.
+    changed.resize(static_cast<std::size_t>(lines - head - tail));
+    knownLines_.resize(static_cast<std::size_t>(knownDocumentLines_));
+    const auto first = knownLines_.begin() + head;
+    const auto last = knownLines_.end() - tail;
+    restoreLongLines(changed, first, last);
+    const auto common = std::min(last - first, static_cast<std::ptrdiff_t>(changed.size()));
+    std::move(changed.begin(), changed.begin() + common, first);
+    const auto gap = knownLines_.erase(first + common, last);
+    knownLines_.insert(gap, std::make_move_iterator(changed.begin() + common),
+                       std::make_move_iterator(changed.end()));
+    if (knownLines_.back().empty())
+        knownLines_.pop_back();
+    knownDocumentLines_ = lines;
+    linesKnown_ = true;
+}
+
+void LineMemo::restoreLongLines(std::vector<std::string>& read,
+                                std::vector<std::string>::const_iterator first,
+                                std::vector<std::string>::const_iterator last)
+{
+    // Edits keep the order of the lines they do not touch, so the long lines are matched in
+    // order: lines that share their shown start each get their own text back.
+    const auto shownAs = [](const std::string& shown) {
+        return [&shown](const std::string& whole) {
+            return whole.size() > LongestShownLine &&
+                   whole.compare(0, LongestShownLine, shown, 0, LongestShownLine) == 0;
+        };
+    };
+    for (std::string& line : read) {
+        if (!isShownCut(line))
+            continue;
+        const auto whole = std::find_if(first, last, shownAs(line));
+        if (whole == last)
+            continue;
+        line = *whole;
+        first = whole + 1;
+    }
 }
 
 void LineMemo::changeLines(const LinesChange& change, NewPairs pairs)
@@ -301,13 +345,6 @@ void LineMemo::changeLines(const LinesChange& change, NewPairs pairs)
     view();
     setPending();
     changeLinesInPlace(knownLines_, change, pairs);
-}
-
-std::vector<std::string> LineMemo::decodeDocument() const
-{
-    const long length = send(SCI_GETLENGTH);
-    const auto* text = reinterpret_cast<const char*>(send(SCI_GETCHARACTERPOINTER));
-    return decodeLines(std::string_view(text, static_cast<std::size_t>(length)));
 }
 
 void LineMemo::setLines(std::vector<std::string> lines)
@@ -329,43 +366,72 @@ void LineMemo::updateDocument()
     // An event the replacement itself sends, such as a resize, finds it under way.
     if (!documentPending_ || replacing_)
         return;
-    std::size_t size = 0;
-    for (const std::string& line : knownLines_)
-        size += line.size() + 2;
-    std::string utf8;
-    utf8.reserve(size + size / 8);
-    for (const std::string& line : knownLines_) {
-        appendMemoText(utf8, line);
-        utf8 += "\r\n";
-    }
     replacing_ = true;
     try {
-        replaceDocument(utf8);
+        replaceDocument(knownLines_);
     } catch (...) {
         replacing_ = false;
         throw;
     }
     replacing_ = false;
     documentPending_ = false;
+    knownDocumentLines_ = static_cast<long>(knownLines_.size()) + 1;
     updateTimer_->stop();
 }
 
-void LineMemo::replaceDocument(const std::string& utf8)
+void LineMemo::editQuietly(const std::function<void()>& edits)
 {
     send(SCI_SETUNDOCOLLECTION, 0);
-    send(SCI_CLEARALL);
-    if (!utf8.empty()) {
-        send(SCI_ALLOCATE, utf8.size() + 1);
-        SendScintilla(SCI_APPENDTEXT, utf8.size(), utf8.data());
+    send(SCI_SETMODEVENTMASK, 0);
+    try {
+        edits();
+    } catch (...) {
+        askForChangeNotices();
+        send(SCI_SETUNDOCOLLECTION, 1);
+        throw;
     }
+    askForChangeNotices();
     send(SCI_EMPTYUNDOBUFFER);
     send(SCI_SETUNDOCOLLECTION, 1);
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent notice(this, 0, QString(), QsciScintilla::text());
+        QAccessible::updateAccessibility(&notice);
+    }
+}
+
+void LineMemo::replaceDocument(const std::vector<std::string>& lines)
+{
+    std::size_t size = 0;
+    for (const std::string& line : lines)
+        size += line.size() + 2;
+    editQuietly([&] {
+        send(SCI_CLEARALL);
+        send(SCI_ALLOCATE, size + 1);
+        // In blocks, so the text is never held twice in full.
+        std::string block;
+        block.reserve(BlockSize + BlockSize / 2);
+        for (const std::string& line : lines) {
+            appendShownLine(block, line);
+            if (block.size() >= BlockSize) {
+                SendScintilla(SCI_APPENDTEXT, block.size(), block.data());
+                block.clear();
+            }
+        }
+        SendScintilla(SCI_APPENDTEXT, block.size(), block.data());
+    });
+}
+
+void LineMemo::forgetKnownLines()
+{
+    documentPending_ = false;
+    updateTimer_->stop();
+    linesKnown_ = false;
+    cleanHead_ = cleanTail_ = 0;
 }
 
 void LineMemo::setText(const QString& text)
 {
-    documentPending_ = false;
-    updateTimer_->stop();
+    forgetKnownLines();
     QsciScintilla::setText(text);
 }
 
@@ -419,4 +485,21 @@ bool LineMemo::viewportEvent(QEvent* event)
 bool LineMemo::focusNextPrevChild(bool next)
 {
     return QWidget::focusNextPrevChild(next);
+}
+
+QVariant LineMemo::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query != Qt::ImCursorPosition && query != Qt::ImSurroundingText)
+        return QsciScintilla::inputMethodQuery(query);
+    const long caret = send(SCI_GETCURRENTPOS);
+    const auto line =
+        static_cast<unsigned long>(send(SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret)));
+    const long start = send(SCI_POSITIONFROMLINE, line);
+    const long end = query == Qt::ImCursorPosition ? caret : send(SCI_GETLINEENDPOSITION, line);
+    const auto* text = reinterpret_cast<const char*>(
+        send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+    const QString part = QString::fromUtf8(text, end - start);
+    if (query == Qt::ImCursorPosition)
+        return static_cast<int>(part.size());
+    return part;
 }

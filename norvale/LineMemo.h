@@ -2,6 +2,7 @@
 
 #include "LineList.h"
 
+#include <QAccessible>
 #include <Qsci/qsciscintilla.h>
 
 class QTimer;
@@ -10,17 +11,28 @@ class QTimer;
 // each byte appears as its Windows-1252 character, lines are separated by CR LF, and a
 // lone CR or LF inside a line appears as the symbol ␍ or ␊ so that it stays in its line
 // and can be seen. Every byte value therefore survives a trip through the box; a typed
-// character the code page cannot hold becomes '?'. Lines are never wrapped or cut.
+// character the code page cannot hold becomes '?'. Lines are never wrapped. Laying out a
+// line of many megabytes would freeze the window, so a line longer than LongestShownLine
+// bytes shows only its start and then '…', while the list keeps it whole; a hand edit of
+// such a line makes it what is shown.
 //
 // The document is kept in UTF-8 with CR LF line ends; the box has no margins, only a
 // horizontal scroll bar, and Tab moves the focus instead of inserting a tab.
 //
 // Filling the document dominates a bulk operation, so lines set in bulk are kept as the
 // list and reach the document once, when it is first needed: before any event reaches the
-// box, before an edit, or when control returns to the event loop.
-class LineMemo : public QsciScintilla, public LineList {
+// box, or when control returns to the event loop. The list's own edits change the kept
+// lines and the document alike; after a typed edit only the lines around it are read back.
+//
+// The editor's per-change notices convert the changed text and count the characters before
+// it, which costs time in proportion to the caret's place: they are asked for only while an
+// accessibility client listens, and a whole-document replacement sends one notice instead.
+class LineMemo : public QsciScintilla, public LineList, private QAccessible::ActivationObserver {
 public:
+    static constexpr std::size_t LongestShownLine = 10000;
+
     explicit LineMemo(QWidget* parent = nullptr);
+    ~LineMemo() override;
 
     int count() const override;
     std::string get(int index) const override;
@@ -34,6 +46,7 @@ public:
     void setLines(std::vector<std::string> lines) override;
     const std::vector<std::string>& view() const override;
     void changeLines(const LinesChange& change, NewPairs pairs = NewPairs::Possible) override;
+    void removeLines(const std::vector<int>& ascending) override;
 
     // Puts lines set in bulk into the document now.
     void updateDocument();
@@ -48,27 +61,47 @@ protected:
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    // The editor's own answer takes the text around the caret as far as a blank line, which
+    // in a list is everything before it; here it is the caret's line.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
+    void accessibilityActiveChanged(bool active) override;
+    void askForChangeNotices();
+    // Notes which lines of the document an edit that is about to happen touches.
+    void noteChange(int position, int type, int length);
+    // The document is to be read back whole, whatever the known lines hold.
+    void forgetKnownLines();
     // Fills a pending document before an event that looks at it.
     void prepareFor(const QEvent* event);
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
-    std::vector<std::string> decodeDocument() const;
+    long documentLines() const;
+    // Reads back the lines that edits touched since the known lines matched the document.
+    void readChangedLines() const;
+    // Gives back their whole text to long lines that are still shown as they were.
+    static void restoreLongLines(std::vector<std::string>& read,
+                                 std::vector<std::string>::const_iterator first,
+                                 std::vector<std::string>::const_iterator last);
+    // Runs an edit of the document that also keeps the known lines, so they stay valid.
+    void editInStep(const std::function<void()>& document,
+                    const std::function<void(std::vector<std::string>&)>& known);
+    // Runs document edits that keep no undo and send no per-change notice.
+    void editQuietly(const std::function<void()>& edits);
     // Replaces the whole document without keeping the old text for undo, which would
     // double the memory of a large list.
-    void replaceDocument(const std::string& utf8);
+    void replaceDocument(const std::vector<std::string>& lines);
     void setPending();
 
     // The lines as last set or read, so that a chain of bulk operations decodes the
-    // document once; any edit of the text drops them.
+    // document once; when not known, the lines before cleanHead_ and the last cleanTail_
+    // lines of the document are still those of knownDocumentLines_ lines it had then.
     mutable std::vector<std::string> knownLines_;
     mutable bool linesKnown_ = true;
+    mutable long knownDocumentLines_ = 1;
+    long cleanHead_ = 0;
+    long cleanTail_ = 0;
     // The known lines are the list and the document still holds an older text.
     bool documentPending_ = false;
     bool replacing_ = false;
     QTimer* updateTimer_ = nullptr;
 };
-
-// The document form of single-byte text and back, exposed for tests.
-std::string memoTextFromBytes(std::string_view bytes);
-std::string bytesFromMemoText(std::string_view utf8);

@@ -64,11 +64,23 @@ void sortLines(std::vector<std::string>& lines)
             std::sort(run, runEnd, lineLess);
         run = runEnd;
     }
-    std::vector<std::string> sorted;
-    sorted.reserve(lines.size());
-    for (const Entry& entry : entries)
-        sorted.push_back(std::move(lines[entry.index]));
-    lines = std::move(sorted);
+    // Each line moves to its place along the cycles of the order, so sorting needs no
+    // second list of lines.
+    for (std::size_t place = 0; place < entries.size(); ++place) {
+        if (entries[place].index == place)
+            continue;
+        std::string held = std::move(lines[place]);
+        for (std::size_t at = place;;) {
+            const std::size_t from = entries[at].index;
+            entries[at].index = static_cast<std::uint32_t>(at);
+            if (from == place) {
+                lines[at] = std::move(held);
+                break;
+            }
+            lines[at] = std::move(lines[from]);
+            at = from;
+        }
+    }
 }
 
 // The position of separator number N + 1, counting from 0, or npos when there is none.
@@ -129,6 +141,8 @@ void ImportList(LineList& List, const std::string& FileName,
     if (!file.isRegularFile())
         return;
     std::vector<std::string> lines;
+    // Room for lines of 32 bytes on average, so that a list of addresses rarely grows it.
+    lines.reserve(static_cast<std::size_t>(file.size() / 32));
     try {
         while (!file.eof())
             lines.push_back(CutAtSeparator(ReadUrlLine(file), 1));
@@ -186,12 +200,13 @@ void SortLines(LineList& List)
 
 void UniqueLines(LineList& List)
 {
+    // Only the repeated lines change, so a list with few of them is edited where they are.
     const std::vector<std::string>& current = List.view();
-    if (std::adjacent_find(current.begin(), current.end()) == current.end())
-        return;
-    List.changeLines(
-        [](std::vector<std::string>& lines) {
-            lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-        },
-        LineList::NewPairs::None);
+    std::vector<int> repeated;
+    for (std::size_t index = 1; index < current.size(); ++index) {
+        if (current[index] == current[index - 1])
+            repeated.push_back(static_cast<int>(index));
+    }
+    if (!repeated.empty())
+        List.removeLines(repeated);
 }

@@ -2,9 +2,12 @@
 # Builds in release mode and runs every benchmark, printing its figures:
 #   scripts/bench.sh [LINES]
 # 1. ReadLine over a 50 MB file, with the read system calls it costs per MB.
-# 2. The seed-list window (offscreen) on a generated list of LINES lines (1,000,000 by
-#    default): the import with its sort, unique and save, and the start-up load of as many
-#    records, each against `LC_ALL=C sort -u` of the same file, and the peak memory.
+# 2. The seed-list window (offscreen), each figure against `LC_ALL=C sort -u` of the same
+#    file in the same run, on a generated list of LINES lines (1,000,000 by default): the
+#    import click to both seed files complete and to the window free, the start-up load of
+#    as many records, peak memory after each; keys at the top and the end of the list,
+#    Ctrl+End, "Ordina Indirizzi" after keys, "Indirizzi UNICI" folding five lines. Then the
+#    import at ten times LINES, and of a file that is one line of 200 MB.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,5 +24,20 @@ strace -f -c -e trace=pread64 -o "$build/readline-syscalls.txt" \
 calls="$(awk '$NF == "pread64" { print $4 }' "$build/readline-syscalls.txt")"
 echo "read system calls: ${calls:-?} for one pass over 50 MB, about $(( ${calls:-0} / 50 )) per MB"
 
-echo "== Seed-list window"
-QT_QPA_PLATFORM=offscreen "$build/bench/norvale/bench_norvale" "$PWD/$build/bench-data" "${1:-1000000}"
+lines="${1:-1000000}"
+data="$PWD/$build/bench-data"
+seed_list() {
+    QT_QPA_PLATFORM=offscreen "$build/bench/norvale/bench_norvale" "$@" 2>&1 |
+        grep -v '^QStandardPaths'
+}
+echo "== Seed-list window: import of $lines lines"
+seed_list import "$data" "$lines"
+echo "== Seed-list window: start-up load of $lines records"
+seed_list load "$data" "$lines"
+echo "== Seed-list window: edits on $lines lines"
+seed_list edit "$data" "$lines"
+echo "== Seed-list window: import of $(( lines * 10 )) lines"
+seed_list import "$data" "$(( lines * 10 ))"
+echo "== Seed-list window: import of one line of 200 MB"
+seed_list longline "$data" 200000000
+rm -f "$data"/import-*.txt "$data"/one-line.txt "$data"/records.txt "$data"/sorted-reference.txt

@@ -1,28 +1,39 @@
 // Times the seed-list window on a crawler-sized list, through the real window on the
-// offscreen platform: the import of a 1,000,000-line list file with its sort, unique and
-// save, and the start-up load of a 1,000,000-record "firsturls.txt". `LC_ALL=C sort -u` of
-// the same list file is timed in the same run as the reference. Prints each figure, the
-// ratio to the reference and the peak memory of this process.
+// offscreen platform. Each run times `LC_ALL=C sort -u` of the same list file as its
+// reference and prints every figure beside its ratio to it; peak memory is this process's
+// against the sort's. One run does one of:
 //
-// Usage: bench_norvale FOLDER [LINES]   (the folder is emptied of the seed files first)
+//   import    the click on "Importa Lista Da File .txt": to both seed files complete, and
+//             to the window free with the count shown; the import's steps; the document
+//             text conversion, hand-made against Qt's
+//   load      the start-up load of as many records, to the window free
+//   edit      on a list of that many lines: a key typed at the top and at the end (median
+//             time to the updated count over ten keys), Ctrl+End, "Ordina Indirizzi" after
+//             a key, "Indirizzi UNICI" folding five lines
+//   longline  the import of a file that is one line of LINES bytes, to the window free
+//
+// Usage: bench_norvale MODE FOLDER [LINES]   (the folder is emptied of the seed files first)
 
 #include "Form1.h"
 #include "LineMemo.h"
 #include "LinkList.h"
+#include "MemoText.h"
 #include "SeedFiles.h"
 #include "runtime/AnsiText.h"
 #include "runtime/ErrorBox.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <random>
 #include <string>
@@ -31,8 +42,6 @@
 
 namespace {
 
-constexpr const char* ImportName = "import-list.txt";
-
 double secondsOf(const std::function<void()>& work)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -40,53 +49,48 @@ double secondsOf(const std::function<void()>& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Host and path lines as an operator's export looks: mostly bare hosts with a path, some
-// with a scheme, blanks and tabs here and there, a fifth of the lines repeated.
-void writeImportFile(const std::string& name, int lineCount)
+// One host and path line as an operator's export looks: mostly bare hosts with a path, some
+// with a scheme, blanks and tabs here and there. The same number gives the same line.
+std::string addressLine(std::uint32_t number)
 {
     static const char* const prefixes[] = {"www.", "", "blog.", "shop.", "news.", "m."};
-    static const char* const words[] = {"alba", "borgo", "casa", "dolce", "esta", "fiume",
-                                        "gatto", "isola", "luna", "mare", "nord", "orto",
-                                        "ponte", "quarzo", "rosa", "sole", "terra", "vento"};
+    static const char* const words[] = {"alba",  "borgo",  "casa", "dolce", "esta",  "fiume",
+                                        "gatto", "isola",  "luna", "mare",  "nord",  "orto",
+                                        "ponte", "quarzo", "rosa", "sole",  "terra", "vento"};
     static const char* const domains[] = {".it", ".com", ".org", ".net", ".eu", ".info"};
-    static const char* const segments[] = {"news", "index.html", "2026", "eventi", "sport",
-                                           "cronaca", "wiki", "prodotti", "chi-siamo", "blog"};
-    std::mt19937 random(20261215);
+    static const char* const segments[] = {"news",      "index.html", "2026", "eventi",
+                                           "sport",     "cronaca",    "wiki", "prodotti",
+                                           "chi-siamo", "blog"};
+    std::mt19937 random(number);
     const auto pick = [&random](const auto& table) {
         return std::string(table[random() % std::size(table)]);
     };
-    std::vector<std::string> lines;
-    lines.reserve(static_cast<std::size_t>(lineCount));
-    for (int index = 0; index < lineCount; ++index) {
-        if (index > 0 && random() % 5 == 0) {
-            lines.push_back(lines[random() % lines.size()]);
-            continue;
-        }
-        std::string line = random() % 20 == 0 ? "http://" : "";
-        line += pick(prefixes) + pick(words) + pick(words) + std::to_string(random() % 5000) +
-                pick(domains);
-        const int depth = static_cast<int>(random() % 4);
-        for (int level = 0; level < depth; ++level) {
-            line += '/';
-            line += pick(segments);
-            if (level == 0)
-                line += std::to_string(random() % 100);
-        }
-        if (random() % 50 == 0)
-            line = std::string("  ") + line + "\t";
-        lines.push_back(std::move(line));
+    std::string line = random() % 20 == 0 ? "http://" : "";
+    line += pick(prefixes) + pick(words) + pick(words) + std::to_string(random() % 5000) +
+            pick(domains);
+    const int depth = static_cast<int>(random() % 4);
+    for (int level = 0; level < depth; ++level) {
+        line += '/';
+        line += pick(segments);
+        if (level == 0)
+            line += std::to_string(random() % 100);
     }
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : lines)
-        out << line << "\r\n";
+    if (random() % 50 == 0)
+        line = std::string("  ") + line + "\t";
+    return line;
 }
 
-void writeSeedFile(int recordCount)
+// A fifth of the lines repeat an earlier one. Written as it is made, so that making it
+// leaves no mark on this process's peak memory.
+void writeImportFile(const std::string& name, int lineCount)
 {
-    std::ofstream out(SeedListFileName, std::ios::binary | std::ios::trunc);
-    for (int index = 0; index < recordCount; ++index) {
-        const TSeedRecord record = StringToSeedRecord("www.sito" + std::to_string(index) + ".it/");
-        out.write(reinterpret_cast<const char*>(record.bytes.data()), record.bytes.size());
+    std::mt19937 random(20261215);
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    for (int index = 0; index < lineCount; ++index) {
+        const bool repeat = index > 0 && random() % 5 == 0;
+        const auto number = static_cast<std::uint32_t>(
+            repeat ? random() % static_cast<std::uint32_t>(index) : index);
+        out << addressLine(number + 1) << "\r\n";
     }
 }
 
@@ -99,85 +103,270 @@ double peakMegabytes(int who)
 
 void report(const char* what, double seconds, double reference)
 {
-    std::printf("%-44s %8.3f s   %5.2fx reference\n", what, seconds, seconds / reference);
+    std::printf("%-52s %8.3f s   %6.2fx reference\n", what, seconds, seconds / reference);
+}
+
+void reportPeak(const char* after)
+{
+    const double self = peakMegabytes(RUSAGE_SELF);
+    const double sort = peakMegabytes(RUSAGE_CHILDREN);
+    std::printf("peak memory %s: %.0f MB, sort -u %.0f MB   %.2fx reference\n", after, self, sort,
+                self / sort);
+}
+
+// `LC_ALL=C sort -u` of the file, timed; its peak memory is read with the children's.
+double referenceSort(const std::string& name)
+{
+    const std::string command = "LC_ALL=C sort -u " + name + " -o sorted-reference.txt";
+    int status = 0;
+    const double seconds = secondsOf([&] { status = std::system(command.c_str()); });
+    if (status != 0) {
+        std::fprintf(stderr, "the reference sort failed\n");
+        std::exit(1);
+    }
+    std::printf("%-52s %8.3f s\n", "reference: LC_ALL=C sort -u", seconds);
+    return seconds;
+}
+
+std::string prepareImportFile(int lineCount)
+{
+    const std::string name = "import-" + std::to_string(lineCount) + ".txt";
+    if (!std::filesystem::exists(name))
+        writeImportFile(name, lineCount);
+    std::printf("import file: %d lines, %.1f MB\n", lineCount,
+                static_cast<double>(std::filesystem::file_size(name)) / 1e6);
+    return name;
+}
+
+// The window on an empty folder, shown and settled.
+std::unique_ptr<TForm1> emptyWindow()
+{
+    std::filesystem::remove(SeedListFileName);
+    std::filesystem::remove(SeedIndexFileName);
+    auto window = std::make_unique<TForm1>();
+    window->show();
+    QApplication::processEvents();
+    return window;
+}
+
+// From the click until the window is free with the new count shown.
+void timeImportClick(TForm1& window, const std::string& name, double reference)
+{
+    window.Edit1->setText(runtime::toQString(name));
+    double filesComplete = 0;
+    const double windowFree = secondsOf([&] {
+        filesComplete = secondsOf([&] { window.Button3Click(); });
+        QApplication::processEvents();
+        window.Timer1Timer();
+    });
+    report("import click -> both seed files complete", filesComplete, reference);
+    report("import click -> window free, count shown", windowFree, reference);
+    std::printf("  %s\n", runtime::fromQString(window.Label1->text()).c_str());
+}
+
+void timeImportSteps(TForm1& window, const std::string& name)
+{
+    using Clock = std::chrono::steady_clock;
+    double read = 0, sort = 0, unique = 0, save = 0;
+    const Clock::time_point start = Clock::now();
+    ImportList(*window.Memo1, name, [&] {
+        read = std::chrono::duration<double>(Clock::now() - start).count();
+        sort = secondsOf([&] { window.Button2Click(); });
+        unique = secondsOf([&] { window.Button4Click(); });
+        save = secondsOf([&] { window.Button1Click(); });
+    });
+    const double show = secondsOf([] { QApplication::processEvents(); });
+    std::printf("  steps: read and cut %.3f s, sort %.3f s, unique %.3f s, save %.3f s, "
+                "then showing %.3f s\n",
+                read, sort, unique, save, show);
+}
+
+// The document text of the list both ways, hand-made and through QString.
+void compareConversions(const std::vector<std::string>& lines)
+{
+    std::size_t sink = 0;
+    const double handMade = secondsOf([&] {
+        for (const std::string& line : lines)
+            sink += memoTextFromBytes(line).size();
+    });
+    const double qt = secondsOf([&] {
+        for (const std::string& line : lines) {
+            QString text = runtime::toQString(line);
+            text.replace(QLatin1Char('\r'), QChar(0x240D))
+                .replace(QLatin1Char('\n'), QChar(0x240A));
+            sink += static_cast<std::size_t>(text.toUtf8().size());
+        }
+    });
+    std::printf("  document text of the list: hand-made %.3f s, through QString %.3f s   "
+                "%.2fx hand-made (%zu bytes)\n",
+                handMade, qt, qt / handMade, sink / 2);
+}
+
+int runImport(int lineCount)
+{
+    const std::string name = prepareImportFile(lineCount);
+    const double reference = referenceSort(name);
+    {
+        std::unique_ptr<TForm1> window = emptyWindow();
+        timeImportClick(*window, name, reference);
+        reportPeak("after import");
+        timeImportSteps(*window, name);
+        compareConversions(window->Memo1->view());
+    }
+    return 0;
+}
+
+int runLoad(int lineCount)
+{
+    const std::string name = prepareImportFile(lineCount);
+    {
+        VectorLineList lines;
+        ImportList(lines, name, [] {});
+        std::ofstream out(SeedListFileName, std::ios::binary | std::ios::trunc);
+        std::ofstream text("records.txt", std::ios::binary | std::ios::trunc);
+        for (const std::string& line : lines.view()) {
+            const TSeedRecord record = StringToSeedRecord(line);
+            out.write(reinterpret_cast<const char*>(record.bytes.data()), record.bytes.size());
+            text << SeedRecordToString(record) << '\n';
+        }
+    }
+    const double reference = referenceSort("records.txt");
+    std::unique_ptr<TForm1> window;
+    const double start = secondsOf([&] {
+        window = std::make_unique<TForm1>();
+        window->show();
+        QApplication::processEvents();
+        window->Timer1Timer();
+    });
+    report("start-up load of the records -> window free", start, reference);
+    std::printf("  %s\n", runtime::fromQString(window->Label1->text()).c_str());
+    reportPeak("after load");
+    return 0;
+}
+
+void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text = {})
+{
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &up);
+}
+
+// Median time from a typed key to the count shown and painted, over ten keys.
+double medianKey(TForm1& window, int key, const QString& text)
+{
+    std::vector<double> times;
+    for (int count = 0; count < 10; ++count) {
+        times.push_back(secondsOf([&] {
+            press(window.Memo1, key, Qt::NoModifier, text);
+            window.Timer1Timer();
+            QApplication::processEvents();
+        }));
+    }
+    std::sort(times.begin(), times.end());
+    return (times[4] + times[5]) / 2;
+}
+
+int runEdit(int lineCount)
+{
+    const std::string name = prepareImportFile(lineCount);
+    const double reference = referenceSort(name);
+    std::unique_ptr<TForm1> window = emptyWindow();
+    // A sorted list of distinct lines, every one of them ending below "z".
+    std::vector<std::string> lines;
+    for (int index = 0; index < lineCount; ++index)
+        lines.push_back("www.sito" + std::to_string(1000000000 + index) + ".it/");
+    window->Memo1->setLines(lines);
+    QApplication::processEvents();
+    window->Memo1->setFocus();
+
+    // The keys keep the list sorted: "a" before the first line, "z" after the last one.
+    window->Memo1->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0);
+    const double top = medianKey(*window, Qt::Key_A, QStringLiteral("a"));
+    std::printf("%-52s %8.4f s\n", "key at the top -> count shown (median of ten)", top);
+    const auto sortAfterKeys = [&](const char* what) {
+        report(what, secondsOf([&] {
+                   window->Button2Click();
+                   QApplication::processEvents();
+               }),
+               reference);
+    };
+    sortAfterKeys("\"Ordina Indirizzi\" after keys at the top");
+    const double end = secondsOf([&] {
+        press(window->Memo1, Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+    });
+    std::printf("%-52s %8.4f s   %6.2fx key at the top\n", "Ctrl+End", end, end / top);
+    const double bottom = medianKey(*window, Qt::Key_Z, QStringLiteral("z"));
+    std::printf("%-52s %8.4f s   %6.2fx key at the top\n",
+                "key at the end -> count shown (median of ten)", bottom, bottom / top);
+    sortAfterKeys("\"Ordina Indirizzi\" after keys at the end");
+
+    // Five lines that repeat the line before them, spread over the list.
+    for (int copy = 1; copy <= 5; ++copy) {
+        const auto at = static_cast<std::size_t>(lineCount) * static_cast<std::size_t>(copy) / 6;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), lines[at]);
+    }
+    window->Memo1->setLines(lines);
+    QApplication::processEvents();
+    const int before = window->Memo1->count();
+    const double unique = secondsOf([&] {
+        window->Button4Click();
+        QApplication::processEvents();
+    });
+    report("\"Indirizzi UNICI\" folding five lines", unique, reference);
+    std::printf("  lines before %d, after %d\n", before, window->Memo1->count());
+    return 0;
+}
+
+int runLongLine(int byteCount)
+{
+    const std::string name = "one-line.txt";
+    {
+        std::ofstream out(name, std::ios::binary | std::ios::trunc);
+        const std::string chunk(1 << 20, 'x');
+        for (int written = 0; written < byteCount; written += static_cast<int>(chunk.size()))
+            out.write(chunk.data(),
+                      std::min<int>(static_cast<int>(chunk.size()), byteCount - written));
+    }
+    std::printf("import file: one line of %.1f MB\n", byteCount / 1e6);
+    const double reference = referenceSort(name);
+    std::unique_ptr<TForm1> window = emptyWindow();
+    timeImportClick(*window, name, reference);
+    std::printf("  length of the line in the list: %zu bytes\n",
+                window->Memo1->view().empty() ? 0 : window->Memo1->view().front().size());
+    reportPeak("after import");
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FOLDER [LINES]\n", argv[0]);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s import|load|edit|longline FOLDER [LINES]\n", argv[0]);
         return 2;
     }
-    const int lineCount = argc > 2 ? std::atoi(argv[2]) : 1000000;
-    std::filesystem::create_directories(argv[1]);
-    std::filesystem::current_path(argv[1]);
-    std::filesystem::remove(SeedListFileName);
-    std::filesystem::remove(SeedIndexFileName);
+    const std::string mode = argv[1];
+    const int lineCount = argc > 3 ? std::atoi(argv[3]) : 1000000;
+    std::filesystem::create_directories(argv[2]);
+    std::filesystem::current_path(argv[2]);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    runtime::setErrorSink([](const std::string& text) { std::printf("box: %s\n", text.c_str()); });
-
-    writeImportFile(ImportName, lineCount);
-    std::printf("import file: %d lines, %.1f MB\n", lineCount,
-                static_cast<double>(std::filesystem::file_size(ImportName)) / 1e6);
-
-    const std::string sortCommand =
-        std::string("LC_ALL=C sort -u ") + ImportName + " -o sorted-reference.txt";
-    int sortStatus = 0;
-    const double reference = secondsOf([&] { sortStatus = std::system(sortCommand.c_str()); });
-    if (sortStatus != 0) {
-        std::fprintf(stderr, "the reference sort failed\n");
-        return 1;
-    }
-    std::printf("%-44s %8.3f s\n", "reference: LC_ALL=C sort -u", reference);
-
-    {
-        TForm1 window;
-        window.show();
-        QApplication::processEvents();
-        window.Edit1->setText(runtime::toQString(ImportName));
-        const double import = secondsOf([&] {
-            window.Button3Click();
-            QApplication::processEvents();
-        });
-        report("import with sort, unique and save", import, reference);
-        std::printf("  distinct cut lines: %d\n", window.Memo1->count());
-
-        // The same import step by step, each step as the window runs it.
-        using Clock = std::chrono::steady_clock;
-        const auto since = [](Clock::time_point start) {
-            return std::chrono::duration<double>(Clock::now() - start).count();
-        };
-        double read = 0, sort = 0, unique = 0, save = 0;
-        const Clock::time_point start = Clock::now();
-        ImportList(*window.Memo1, ImportName, [&] {
-            read = since(start);
-            sort = secondsOf([&] { window.Button2Click(); });
-            unique = secondsOf([&] { window.Button4Click(); });
-            save = secondsOf([&] { window.Button1Click(); });
-        });
-        const double show = secondsOf([] { QApplication::processEvents(); });
-        std::printf("  read and cut %.3f s, sort %.3f s, unique %.3f s, save %.3f s, "
-                    "then showing %.3f s\n",
-                    read, sort, unique, save, show);
-    }
-
-    writeSeedFile(lineCount);
-    std::unique_ptr<TForm1> window;
-    const double start = secondsOf([&] {
-        window = std::make_unique<TForm1>();
-        window->show();
-        QApplication::processEvents();
+    // The window on an empty folder reports the missing seed list; that box is expected.
+    runtime::setErrorSink([](const std::string& text) {
+        if (text != "File not found.")
+            std::printf("box: %s\n", text.c_str());
     });
-    report("start-up loading 1,000,000 records", start, reference);
-    std::printf("  lines loaded: %d\n", window->Memo1->count());
-    const double close = secondsOf([&] { window.reset(); });
-    report("closing (unique and save)", close, reference);
-
-    std::printf("peak memory: %.0f MB (this process), %.0f MB (sort)\n",
-                peakMegabytes(RUSAGE_SELF), peakMegabytes(RUSAGE_CHILDREN));
-    return 0;
+    if (mode == "import")
+        return runImport(lineCount);
+    if (mode == "load")
+        return runLoad(lineCount);
+    if (mode == "edit")
+        return runEdit(lineCount);
+    if (mode == "longline")
+        return runLongLine(lineCount);
+    std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
+    return 2;
 }

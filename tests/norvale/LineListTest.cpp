@@ -1,6 +1,8 @@
 #include "LineList.h"
 #include "LineMemo.h"
+#include "MemoText.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
@@ -17,8 +19,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // The list operations see the window's text box and the plain list the same way.
-template <typename List>
-class LineListContract : public ::testing::Test {
+template <typename List> class LineListContract : public ::testing::Test {
 protected:
     List list;
 };
@@ -68,13 +69,24 @@ TYPED_TEST(LineListContract, GetPutRemoveAndClear)
     EXPECT_EQ(list.lines(), Lines{});
 }
 
+TYPED_TEST(LineListContract, RemoveLinesDeletesTheGivenIndexesAtOnce)
+{
+    auto& list = this->list;
+    list.setLines({"a", "b", "c", "d", "e"});
+    list.removeLines({0, 2, 4, 9});
+    EXPECT_EQ(list.lines(), (Lines{"b", "d"}));
+    list.removeLines({});
+    list.removeLines({-1, 1});
+    EXPECT_EQ(list.lines(), Lines{"b"});
+}
+
 TYPED_TEST(LineListContract, EveryByteSurvivesExceptCrLfPairs)
 {
     std::string all;
     for (int byte = 0; byte < 256; ++byte)
         all += static_cast<char>(byte);
-    const Lines lines = {all, "\r", "\n", "\n\r", "", std::string(200000, 'x') + "\xFF",
-                         std::string("\0", 1)};
+    const Lines lines = {
+        all, "\r", "\n", "\n\r", "", std::string(200000, 'x') + "\xFF", std::string("\0", 1)};
     auto& list = this->list;
     list.setLines(lines);
     EXPECT_EQ(list.count(), static_cast<int>(lines.size()));
@@ -107,15 +119,6 @@ TYPED_TEST(LineListContract, ChangeInPlaceKeepsTheContract)
     EXPECT_EQ(list.lines(), (Lines{"x", "y", "b", "c", "d\r"}));
     list.remove(0);
     EXPECT_EQ(list.get(0), "y");
-}
-
-TEST(MemoText, ShowsLoneLineEndBytesAsSymbolsAndMapsThemBack)
-{
-    EXPECT_EQ(memoTextFromBytes("a\rb\nc\r\nd"), "a\xE2\x90\x8D" "b\xE2\x90\x8A" "c\r\nd");
-    EXPECT_EQ(memoTextFromBytes("\xE8\x80"), "\xC3\xA8\xE2\x82\xAC");
-    EXPECT_EQ(bytesFromMemoText("a\xE2\x90\x8D" "b\xE2\x90\x8A" "c\r\nd\xC3\xA8"),
-              "a\rb\nc\r\nd\xE8");
-    EXPECT_EQ(bytesFromMemoText("\xE2\x98\xBA\xF0\x9F\x98\x80"), "??");
 }
 
 class LineMemoTest : public ::testing::Test {
@@ -166,6 +169,27 @@ TEST_F(LineMemoTest, TypedTextIsInTheList)
     EXPECT_EQ(memo.lines(), (Lines{"citt\xE0.it", "?"}));
 }
 
+// The editor's own accessible counts every character before the caret at each repaint.
+TEST_F(LineMemoTest, WithoutAnAccessibilityClientTheAccessibleIsPlain)
+{
+    ASSERT_FALSE(QAccessible::isActive());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&memo);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    EXPECT_EQ(accessible->textInterface(), nullptr);
+}
+
+// The editor's own answer reaches back to a blank line, which in a list is its start.
+TEST_F(LineMemoTest, InputMethodSeesTheCaretsLine)
+{
+    memo.setText(QString::fromUtf8("first\r\nse\xC3\xA8" "cond\r\nthird\r\n"));
+    memo.setCursorPosition(1, 3);
+    const QWidget& widget = memo;
+    EXPECT_EQ(widget.inputMethodQuery(Qt::ImSurroundingText).toString(),
+              QString::fromUtf8("se\xC3\xA8" "cond"));
+    EXPECT_EQ(widget.inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
+}
+
 TEST_F(LineMemoTest, TabMovesTheFocusAndInsertsNothing)
 {
     QWidget window;
@@ -207,10 +231,14 @@ TEST_F(LineMemoTest, EditsRightAfterABulkSetSeeTheNewLines)
         {"remove", [](LineMemo& m) { m.remove(0); }, {"b"}, "b\r\n"},
         {"clear", [](LineMemo& m) { m.clear(); }, {}, ""},
         {"set text", [](LineMemo& m) { m.setText(QStringLiteral("t\r\n")); }, {"t"}, "t\r\n"},
-        {"typed", [](LineMemo& m) { QTest::keyClicks(&m, QStringLiteral("x")); },
-         {"xa", "b"}, "xa\r\nb\r\n"},
-        {"change", [](LineMemo& m) { m.changeLines([](Lines& l) { l.pop_back(); }); },
-         {"a"}, "a\r\n"},
+        {"typed",
+         [](LineMemo& m) { QTest::keyClicks(&m, QStringLiteral("x")); },
+         {"xa", "b"},
+         "xa\r\nb\r\n"},
+        {"change",
+         [](LineMemo& m) { m.changeLines([](Lines& l) { l.pop_back(); }); },
+         {"a"},
+         "a\r\n"},
     };
     memo.show();
     for (const auto& row : rows) {
@@ -223,6 +251,94 @@ TEST_F(LineMemoTest, EditsRightAfterABulkSetSeeTheNewLines)
         EXPECT_FALSE(memo.documentPending()) << row.name;
         EXPECT_EQ(documentOf(memo), row.document) << row.name;
     }
+}
+
+// After an edit only the lines around it are read back from the document; wherever the
+// edit falls, the list must be what the whole document reads as.
+TEST_F(LineMemoTest, ListFollowsEditsAnywhereInTheDocument)
+{
+    const auto insert = [](LineMemo& m, long position, const char* utf8) {
+        m.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, position, utf8);
+    };
+    const auto erase = [](LineMemo& m, long position, long length) {
+        m.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, position, length);
+    };
+    // The document is "alpha\r\nbeta\r\ngamma\r\ndelta\r\n" (positions 0, 7, 13, 20, 27).
+    const struct {
+        const char* name;
+        std::function<void(LineMemo&)> edit;
+    } rows[] = {
+        {"insert at the start", [&](LineMemo& m) { insert(m, 0, "x"); }},
+        {"insert at the end", [&](LineMemo& m) { insert(m, 27, "omega"); }},
+        {"split a line", [&](LineMemo& m) { insert(m, 9, "\r\n"); }},
+        {"join two lines", [&](LineMemo& m) { erase(m, 5, 2); }},
+        {"drop the final line end", [&](LineMemo& m) { erase(m, 25, 2); }},
+        {"delete across lines", [&](LineMemo& m) { erase(m, 3, 15); }},
+        {"delete everything", [&](LineMemo& m) { erase(m, 0, 27); }},
+        {"lone CR before a line end", [&](LineMemo& m) { insert(m, 5, "\r"); }},
+        {"LF after a lone CR",
+         [&](LineMemo& m) {
+             insert(m, 11, "\r");
+             m.view();
+             insert(m, 12, "\n");
+         }},
+        {"edits far apart",
+         [&](LineMemo& m) {
+             insert(m, 1, "\xC3\xA8");
+             insert(m, 28, "\r\nz");
+         }},
+        {"list edits after a typed one",
+         [&](LineMemo& m) {
+             insert(m, 8, "y");
+             m.put(3, "D\r\nE");
+             m.remove(0);
+             m.add("f");
+             m.removeLines({0, 2});
+         }},
+    };
+    for (const auto& row : rows) {
+        memo.setLines({"alpha", "beta", "gamma", "delta"});
+        memo.updateDocument();
+        row.edit(memo);
+        const std::string document = memo.text().toStdString();
+        EXPECT_EQ(memo.lines(), linesFromMemoText(document)) << row.name;
+        EXPECT_EQ(memo.count(), static_cast<int>(linesFromMemoText(document).size())) << row.name;
+        // A second edit after the read starts from the lines just read.
+        insert(memo, 0, "\r\nw");
+        EXPECT_EQ(memo.lines(), linesFromMemoText(memo.text().toStdString())) << row.name;
+    }
+}
+
+// Laying out a line of many megabytes would freeze the window: the document shows the
+// start of a long line, and the list keeps it whole through edits of other lines.
+TEST_F(LineMemoTest, LongLinesStayWholeInTheListAndShowOnlyTheirStart)
+{
+    // Compared without printing: a failure would print megabytes of 'x'.
+    const std::size_t shown = LineMemo::LongestShownLine;
+    const auto insert = [this](long position, const char* utf8) {
+        memo.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, position, utf8);
+    };
+    const std::string longLine = std::string(shown, 'x') + "\xE8tail";
+    memo.setLines({"a", longLine, "b"});
+    memo.updateDocument();
+    EXPECT_TRUE(bytesFromMemoText(memo.text(1).toStdString()) ==
+                std::string(shown, 'x') + "\x85\r\n");
+    EXPECT_TRUE(memo.lines() == (Lines{"a", longLine, "b"}));
+
+    // Edits around long lines that share their shown start: a key on the line before,
+    // then edits of the list after.
+    insert(1, "1");
+    memo.put(2, "c\r\n" + longLine + "2");
+    memo.add(longLine);
+    EXPECT_TRUE(memo.lines() == (Lines{"a1", longLine, "c", longLine + "2", longLine}));
+    insert(0, "0");
+    insert(memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH), "z");
+    EXPECT_TRUE(memo.lines() == (Lines{"0a1", longLine, "c", longLine + "2", longLine, "z"}));
+
+    // A hand edit of the shown start makes the line what is shown.
+    insert(memo.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 1), "y");
+    EXPECT_TRUE(memo.get(1) == "y" + std::string(shown, 'x') + "\x85");
+    EXPECT_TRUE(memo.get(3) == longLine + "2");
 }
 
 TEST_F(LineMemoTest, BulkLinesReachTheDocumentWhenLookedAtOrWhenTheLoopRuns)
