@@ -50,7 +50,7 @@ void writeRecords(const std::vector<std::string>& lines, const std::string& name
     runtime::ByteFile file;
     file.create(name);
     std::vector<unsigned char> block;
-    block.reserve(RecordsPerBlock * sizeof(TSeedRecord::bytes));
+    block.reserve(std::min(lines.size(), RecordsPerBlock) * sizeof(TSeedRecord::bytes));
     for (std::size_t first = 0; first < lines.size(); first += RecordsPerBlock) {
         const std::size_t last = std::min(lines.size(), first + RecordsPerBlock);
         block.resize((last - first) * sizeof(TSeedRecord::bytes));
@@ -74,7 +74,7 @@ void writeIndex(std::size_t count, const std::string& name, Durability durabilit
     runtime::ByteFile file;
     file.create(name);
     std::vector<unsigned char> block;
-    block.reserve(RecordsPerBlock * 4);
+    block.reserve(std::min(count, RecordsPerBlock) * sizeof(std::uint32_t));
     for (std::size_t first = 1; first <= count; first += RecordsPerBlock) {
         block.clear();
         const std::size_t last = std::min(count, first + RecordsPerBlock - 1);
