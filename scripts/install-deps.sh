@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev libqscintilla2-qt6-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth x11-apps imagemagick strace procps python3 fonts-dejavu-core fonts-dejavu-extra
+    fonts-liberation2 qt6-qpa-plugins openbox xdotool desktop-file-utils appstream
 )
 
 missing=()

@@ -21,3 +21,6 @@ export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DZEBRIK_SANITIZE=ON -DZEBRIK_BENCHMARKS=OFF
+
+# The packages, installed and started as a user would.
+scripts/test-packages.sh
