@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test twice: in a normal build with warnings as errors,
 # then under AddressSanitizer and UndefinedBehaviorSanitizer. Any failure or sanitizer
-# report fails the run.
+# report fails the run. Then builds the packages, installs them and starts each tool
+# (scripts/test-packages.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
