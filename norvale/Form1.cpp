@@ -39,13 +39,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
     // The count is kept fresh from the start, also while a start-up error box is open.
     Timer1->start();
-    runtime::guard([this] { FormCreate(); });
+    runtime::guard(this, [this] { FormCreate(); });
 }
 
 TForm1::~TForm1()
 {
     Timer1->stop();
-    runtime::guard([this] { FormDestroy(); });
+    runtime::guard(this, [this] { FormDestroy(); });
 }
 
 void TForm1::createControls()

@@ -63,12 +63,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     connectControls();
     placeControls();
     setWindowTitle(runtime::toQString("Tool per visualizzare records in archivio HASH."));
-    runtime::guard([this] { FormCreate(); });
+    runtime::guard(this, [this] { FormCreate(); });
 }
 
 TForm1::~TForm1()
 {
-    runtime::guard([this] { FormDestroy(); });
+    runtime::guard(this, [this] { FormDestroy(); });
 }
 
 void TForm1::createControls()

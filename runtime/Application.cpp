@@ -28,10 +28,13 @@ QPushButton* newButton(const char* text, QWidget* parent)
 
 void useWindowFont(QWidget* window)
 {
+    // Liberation Sans has Arial's metrics, which are near enough MS Sans Serif's for the
+    // texts to fit their controls; the condensed face is the last resort.
     const QString family = QStringLiteral("MS Sans Serif");
-    QFont::insertSubstitutions(family, {QStringLiteral("Microsoft Sans Serif"),
-                                        QStringLiteral("DejaVu Sans Condensed"),
-                                        QStringLiteral("Liberation Sans Narrow")});
+    const QString arialMetrics = QStringLiteral("Liberation Sans");
+    QFont::insertSubstitutions(family, {QStringLiteral("Microsoft Sans Serif"), arialMetrics,
+                                        QStringLiteral("DejaVu Sans Condensed")});
+    QFont::insertSubstitution(QStringLiteral("Arial"), arialMetrics);
     window->setFont(QFont(family, 8));
 }
 

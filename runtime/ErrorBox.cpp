@@ -3,6 +3,7 @@
 #include "AnsiText.h"
 #include "Paths.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -47,13 +48,14 @@ std::string boxText(const std::string& message)
     return message;
 }
 
-void showErrorBox(const std::string& message)
+void showErrorBox(QWidget* owner, const std::string& message)
 {
     if (errorSink()) {
         errorSink()(boxText(message));
         return;
     }
-    makeBox(nullptr, message)->exec();
+    // Owned, the box opens over its window and goes with it, not centred on the screen.
+    makeBox(owner ? owner->window() : QApplication::activeWindow(), message)->exec();
 }
 
 void showErrorBoxModeless(QWidget* owner, const std::string& message)
@@ -86,13 +88,18 @@ void setErrorSink(ErrorSink sink)
     errorSink() = std::move(sink);
 }
 
-void guard(const std::function<void()>& handler)
+void guard(QWidget* owner, const std::function<void()>& handler)
 {
     try {
         handler();
     } catch (const std::exception& error) {
-        showErrorBox(error.what());
+        showErrorBox(owner, error.what());
     }
+}
+
+void guard(const std::function<void()>& handler)
+{
+    guard(nullptr, handler);
 }
 
 } // namespace runtime

@@ -26,11 +26,20 @@ fi
 
 screenshot="$PWD/build/screenshots/$tool.png"
 mkdir -p "$(dirname "$screenshot")"
+# A small window manager draws captions and minimises, so the screenshot shows what a user
+# sees. Ticorda minimises itself at start; a second screenshot shows it restored.
 xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
+    openbox & wm=$!
+    sleep 1
     cd "$1" || exit 1
     "$2" & pid=$!
     sleep 3
     import -window root "$3"
-    kill $pid
-    wait $pid 2>/dev/null || true' _ "$workdir" "$executable" "$screenshot"
+    if [ "$4" = ticorda ]; then
+        xdotool search --name "^Ticorda$" windowactivate 2>/dev/null
+        sleep 1
+        import -window root "${3%.png}-restored.png"
+    fi
+    kill $pid $wm
+    wait $pid 2>/dev/null || true' _ "$workdir" "$executable" "$screenshot" "$tool"
 echo "No display: ran $program under Xvfb; screenshot in $screenshot"

@@ -36,7 +36,7 @@ TForm1::TForm1(QWidget* parent)
     Button1->setGeometry(104, 80, 75, 17);
     setWindowTitle(QStringLiteral("Ticorda"));
 
-    runtime::guard([this] { FormCreate(); });
+    runtime::guard(this, [this] { FormCreate(); });
 }
 
 void TForm1::FormCreate()
@@ -71,7 +71,7 @@ void TForm1::resizeEvent(QResizeEvent* event)
     // window is first shown, belongs to building the window and does not count.
     QWidget::resizeEvent(event);
     if (event->oldSize().isValid())
-        runtime::guard([this] { FormCanResize(); });
+        runtime::guard(this, [this] { FormCanResize(); });
 }
 
 void TForm1::LaunchCrawler()

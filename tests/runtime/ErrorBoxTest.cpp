@@ -1,9 +1,13 @@
 #include "runtime/ErrorBox.h"
 #include "runtime/Errors.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -106,6 +110,35 @@ TEST_F(Guard, ShowsNothingWhenTheHandlerSucceeds)
     runtime::guard([&] { ran = true; });
     EXPECT_TRUE(ran);
     EXPECT_TRUE(shown.empty());
+}
+
+// The box must open over the window whose handler failed, not unowned in the screen's middle.
+TEST(ErrorBoxOwner, IsTheWindowOfTheControlThatRaisedItOrElseTheActiveWindow)
+{
+    QWidget window;
+    auto* control = new QPushButton(&window);
+    QWidget active;
+    active.show();
+
+    struct Case {
+        const char* name;
+        QWidget* owner;
+        QWidget* boxParent;
+    };
+    const Case cases[] = {{"Control", control, &window}, {"NoOwner", nullptr, &active}};
+    for (const Case& test : cases) {
+        active.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&active));
+        QWidget* parent = nullptr;
+        QTimer::singleShot(0, [&parent] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            parent = box->parentWidget();
+            box->accept();
+        });
+        runtime::guard(test.owner, [] { throw runtime::IoError(2); });
+        EXPECT_EQ(parent, test.boxParent) << test.name;
+    }
 }
 
 // A scheduler whose program keeps failing to start would otherwise open a box a minute.
