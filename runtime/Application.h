@@ -33,4 +33,8 @@ QPushButton* newButton(const char* text, QWidget* parent);
 // were laid out for.
 void useWindowFont(QWidget* window);
 
+// Tells screen readers that a plain widget is a main window: a top-level QWidget would
+// otherwise report the client role.
+void useWindowRole(QWidget* window);
+
 } // namespace runtime

@@ -31,6 +31,7 @@ TForm1::TForm1(QWidget* parent)
     connect(LaunchTimer, &QTimer::timeout, this, runtime::guarded(this, &TForm1::LaunchTimerTimer));
 
     runtime::useWindowFont(this);
+    runtime::useWindowRole(this);
     move(239, 294);
     setFixedSize(275, 106);
     Button1->setGeometry(104, 80, 75, 17);
