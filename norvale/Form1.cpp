@@ -40,13 +40,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
     // The count is kept fresh from the start, also while a start-up error box is open.
     Timer1->start();
-    runtime::guard([this] { FormCreate(); });
+    runtime::guard(this, [this] { FormCreate(); });
 }
 
 TForm1::~TForm1()
 {
     Timer1->stop();
-    runtime::guard([this] { FormDestroy(); });
+    runtime::guard(this, [this] { FormDestroy(); });
 }
 
 void TForm1::createControls()
@@ -82,9 +82,20 @@ void TForm1::createControls()
     Memo1 = new LineMemo(Panel1);
     // The editor draws with its own style font, not the widget's inherited one.
     Memo1->setFont(font());
+    describeControls();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
+}
+
+// No label names the list or the import box on screen, so screen readers get names of
+// their own.
+void TForm1::describeControls()
+{
+    runtime::useWindowRole(this);
+    Image1->setAccessibleName(QStringLiteral("Quintrel"));
+    Memo1->setAccessibleName(QStringLiteral("Lista degli indirizzi"));
+    Edit1->setAccessibleName(QStringLiteral("File .txt da importare"));
 }
 
 void TForm1::connectControls()

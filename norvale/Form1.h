@@ -46,6 +46,7 @@ public:
 
 private:
     void createControls();
+    void describeControls();
     void connectControls();
     void placeControls();
     void setCountText();

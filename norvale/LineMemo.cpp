@@ -467,7 +467,7 @@ bool needsNoDocument(const QEvent* event)
 void LineMemo::prepareFor(const QEvent* event)
 {
     if (!needsNoDocument(event))
-        runtime::guard([this] { updateDocument(); });
+        runtime::guard(this, [this] { updateDocument(); });
 }
 
 bool LineMemo::event(QEvent* event)

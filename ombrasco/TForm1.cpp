@@ -63,12 +63,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     connectControls();
     placeControls();
     setWindowTitle(runtime::toQString("Tool per visualizzare records in archivio HASH."));
-    runtime::guard([this] { FormCreate(); });
+    runtime::guard(this, [this] { FormCreate(); });
 }
 
 TForm1::~TForm1()
 {
-    runtime::guard([this] { FormDestroy(); });
+    runtime::guard(this, [this] { FormDestroy(); });
 }
 
 void TForm1::createControls()
@@ -86,6 +86,18 @@ void TForm1::createControls()
     Button3 = makeButton(this, "Vai!", bold);
     Button1 = makeButton(this, "<<", bold);
     Button2 = makeButton(this, ">>", bold);
+    describeControls();
+}
+
+// Screen readers name each box by its label; the arrows keep their captions as names.
+void TForm1::describeControls()
+{
+    runtime::useWindowRole(this);
+    Label3->setBuddy(Head);
+    Label2->setBuddy(Records);
+    Label1->setBuddy(EditPos);
+    Button1->setAccessibleDescription(QStringLiteral("Mostra il record precedente"));
+    Button2->setAccessibleDescription(QStringLiteral("Mostra il record successivo"));
 }
 
 void TForm1::connectControls()

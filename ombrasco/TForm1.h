@@ -40,6 +40,7 @@ public:
 
 private:
     void createControls();
+    void describeControls();
     void connectControls();
     void placeControls();
 

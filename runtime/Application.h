@@ -31,8 +31,13 @@ void minimizeApplication(QWidget* mainWindow);
 // buttons.
 QPushButton* newButton(const char* text, QWidget* parent);
 
-// Gives a window the tools' font, "MS Sans Serif" 8 points. Where that family is missing,
-// a narrow face stands in, so texts keep within the widths they were laid out for.
+// Gives a window the tools' font, "MS Sans Serif" 8 points. Where that family, or "Arial",
+// is missing, a face of Arial's metrics stands in, so texts keep within the widths they
+// were laid out for.
 void useWindowFont(QWidget* window);
+
+// Tells screen readers that a plain widget is a main window: a top-level QWidget would
+// otherwise report the client role.
+void useWindowRole(QWidget* window);
 
 } // namespace runtime

@@ -5,6 +5,7 @@
 #include "Paths.h"
 #include "SystemNames.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -50,13 +51,14 @@ std::string boxText(const std::string& message)
     return message;
 }
 
-void showErrorBox(const std::string& message)
+void showErrorBox(QWidget* owner, const std::string& message)
 {
     if (errorSink()) {
         errorSink()(boxText(message));
         return;
     }
-    makeBox(nullptr, message)->exec();
+    // Owned, the box opens over its window and goes with it, not centred on the screen.
+    makeBox(owner ? owner->window() : QApplication::activeWindow(), message)->exec();
 }
 
 void showErrorBoxModeless(QWidget* owner, const std::string& message)
@@ -89,14 +91,14 @@ void setErrorSink(ErrorSink sink)
     errorSink() = std::move(sink);
 }
 
-void guard(const std::function<void()>& handler)
+void guard(QWidget* owner, const std::function<void()>& handler)
 {
     try {
         handler();
     } catch (const std::bad_alloc&) {
-        showErrorBox(OutOfMemoryText);
+        showErrorBox(owner, OutOfMemoryText);
     } catch (const std::exception& error) {
-        showErrorBox(error.what());
+        showErrorBox(owner, error.what());
     }
 }
 

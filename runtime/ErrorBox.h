@@ -15,8 +15,9 @@ std::string programTitle(const std::string& executablePath);
 std::string boxText(const std::string& message);
 
 // Shows an error the way the application's standard handler does: a modal box with the
-// error icon, one OK button and the program's name as title. Timers go on ticking meanwhile.
-void showErrorBox(const std::string& message);
+// error icon, one OK button and the program's name as title. The box belongs to the owner's
+// window, or to the active window when there is no owner. Timers go on ticking meanwhile.
+void showErrorBox(QWidget* owner, const std::string& message);
 
 // The same box without blocking: the caller goes on at once, and so does the event loop.
 // An owner has at most one such box open; a new message replaces the text of an open one.
@@ -26,15 +27,16 @@ void showErrorBoxModeless(QWidget* owner, const std::string& message);
 using ErrorSink = std::function<void(const std::string& text)>;
 void setErrorSink(ErrorSink sink);
 
-// Runs an event handler; an error that leaves it is shown in the error box and the program
-// goes on. Qt never sees an exception leave a slot.
-void guard(const std::function<void()>& handler);
+// Runs an event handler of the owner's window; an error that leaves it is shown in the
+// error box and the program goes on. Qt never sees an exception leave a slot. With no
+// owner, the box belongs to the active window.
+void guard(QWidget* owner, const std::function<void()>& handler);
 
 // A slot that runs a window's handler through guard().
 template <typename Window>
 auto guarded(Window* window, void (Window::*handler)())
 {
-    return [window, handler] { guard([window, handler] { (window->*handler)(); }); };
+    return [window, handler] { guard(window, [window, handler] { (window->*handler)(); }); };
 }
 
 } // namespace runtime

@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth x11-apps imagemagick strace procps python3 fonts-dejavu-core fonts-dejavu-extra
+    fonts-liberation2 qt6-qpa-plugins openbox xdotool desktop-file-utils appstream
 )
 
 missing=()

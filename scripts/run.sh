@@ -26,11 +26,24 @@ fi
 
 screenshot="$PWD/build/screenshots/$tool.png"
 mkdir -p "$(dirname "$screenshot")"
+# A small window manager draws captions and minimises, so the screenshot shows what a user
+# sees. Ticorda minimises itself at start; a second screenshot shows it restored.
 xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
+    openbox --config-file "$5" & wm=$!
+    sleep 1
     cd "$1" || exit 1
     "$2" & pid=$!
     sleep 3
     import -window root "$3"
-    kill $pid
-    wait $pid 2>/dev/null || true' _ "$workdir" "$executable" "$screenshot"
+    if [ "$4" = ticorda ]; then
+        # Qt also names a hidden leader window after the program: try each.
+        for window in $(xdotool search --name "^Ticorda$"); do
+            xdotool windowactivate "$window" 2>/dev/null || true
+        done
+        sleep 1
+        import -window root "${3%.png}-restored.png"
+    fi
+    kill $pid $wm
+    wait $pid 2>/dev/null || true' _ "$workdir" "$executable" "$screenshot" "$tool" \
+    "$PWD/scripts/openbox-rc.xml"
 echo "No display: ran $program under Xvfb; screenshot in $screenshot"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test twice: in a normal build with warnings as errors,
 # then under AddressSanitizer and UndefinedBehaviorSanitizer; then runs each fuzz target
-# for ten seconds. Any failure or sanitizer report fails the run.
+# for ten seconds; then builds the packages, installs them and starts each tool
+# (scripts/test-packages.sh). Any failure or sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,3 +24,6 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DZEBRIK_SANITIZE=ON -DZEBRIK_BENCHMARKS=OFF
 
 scripts/fuzz.sh 10
+
+# The packages, installed and started as a user would.
+scripts/test-packages.sh

@@ -31,12 +31,13 @@ TForm1::TForm1(QWidget* parent)
     connect(LaunchTimer, &QTimer::timeout, this, runtime::guarded(this, &TForm1::LaunchTimerTimer));
 
     runtime::useWindowFont(this);
+    runtime::useWindowRole(this);
     move(239, 294);
     setFixedSize(275, 106);
     Button1->setGeometry(104, 80, 75, 17);
     setWindowTitle(QStringLiteral("Ticorda"));
 
-    runtime::guard([this] { FormCreate(); });
+    runtime::guard(this, [this] { FormCreate(); });
 }
 
 void TForm1::FormCreate()
@@ -71,7 +72,7 @@ void TForm1::resizeEvent(QResizeEvent* event)
     // window is first shown, belongs to building the window and does not count.
     QWidget::resizeEvent(event);
     if (event->oldSize().isValid())
-        runtime::guard([this] { FormCanResize(); });
+        runtime::guard(this, [this] { FormCanResize(); });
 }
 
 void TForm1::LaunchCrawler()

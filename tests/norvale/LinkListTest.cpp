@@ -299,7 +299,7 @@ TEST_F(ImportListTest, RunningOutOfMemoryKeepsThePreviousListAndSaysSoOnce)
         setrlimit(RLIMIT_AS, &memory);
         const ErrorBoxRecorder boxes;
         VectorLineList list({"old"});
-        runtime::guard([&list] { ImportList(list, "big.txt"); });
+        runtime::guard(nullptr, [&list] { ImportList(list, "big.txt"); });
         std::string report;
         for (const std::string& text : boxes.texts)
             report += text + "|";

@@ -3,9 +3,13 @@
 #include "RowName.h"
 #include "ErrorBoxRecorder.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -95,7 +99,7 @@ TEST_F(Guard, ShowsTheErrorOfAFailingHandlerWithAFullStop)
     };
     for (const Failure& failure : failures) {
         shown.clear();
-        EXPECT_NO_THROW(runtime::guard(failure.handler)) << failure.name;
+        EXPECT_NO_THROW(runtime::guard(nullptr, failure.handler)) << failure.name;
         EXPECT_EQ(shown, std::vector<std::string>{failure.shown}) << failure.name;
     }
 }
@@ -103,9 +107,38 @@ TEST_F(Guard, ShowsTheErrorOfAFailingHandlerWithAFullStop)
 TEST_F(Guard, ShowsNothingWhenTheHandlerSucceeds)
 {
     bool ran = false;
-    runtime::guard([&] { ran = true; });
+    runtime::guard(nullptr, [&] { ran = true; });
     EXPECT_TRUE(ran);
     EXPECT_TRUE(shown.empty());
+}
+
+// The box must open over the window whose handler failed, not unowned in the screen's middle.
+TEST(ErrorBoxOwner, IsTheWindowOfTheControlThatRaisedItOrElseTheActiveWindow)
+{
+    QWidget window;
+    auto* control = new QPushButton(&window);
+    QWidget active;
+    active.show();
+
+    struct Case {
+        const char* name;
+        QWidget* owner;
+        QWidget* boxParent;
+    };
+    const Case cases[] = {{"Control", control, &window}, {"NoOwner", nullptr, &active}};
+    for (const Case& test : cases) {
+        active.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&active));
+        QWidget* parent = nullptr;
+        QTimer::singleShot(0, [&parent] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            parent = box->parentWidget();
+            box->accept();
+        });
+        runtime::guard(test.owner, [] { throw runtime::IoError(2); });
+        EXPECT_EQ(parent, test.boxParent) << test.name;
+    }
 }
 
 // A scheduler whose program keeps failing to start would otherwise open a box a minute.
