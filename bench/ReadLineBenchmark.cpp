@@ -1,5 +1,5 @@
 // Reads a 50 MB file of crawler-like lines with ReadLine, a byte at a time underneath.
-#include "ZebrikArchiveLibrary.h"
+#include "common/ZebrikArchiveLibrary.h"
 #include "runtime/ByteFile.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
-#include "ZebrikArchiveLibrary.h"
+#include "common/ZebrikArchiveLibrary.h"
 
-#include "ZebrikStringLibrary.h"
+#include "common/ZebrikStringLibrary.h"
 #include "runtime/ByteFile.h"
 #include "runtime/Errors.h"
 

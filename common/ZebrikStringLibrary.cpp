@@ -1,4 +1,4 @@
-#include "ZebrikStringLibrary.h"
+#include "common/ZebrikStringLibrary.h"
 
 namespace ZebrikStringLibrary {
 namespace {

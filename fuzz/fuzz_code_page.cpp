@@ -4,7 +4,7 @@
 // must become the byte of each character the code page holds and '?' for any other
 // character, a surrogate pair counting as one.
 
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 #include "runtime/AnsiText.h"
 
 #include <QString>

@@ -4,8 +4,8 @@
 // has them and the previous image elsewhere; a negative position fails with code 131 and
 // changes nothing.
 
-#include "FuzzSupport.h"
-#include "HashArchive.h"
+#include "fuzz/FuzzSupport.h"
+#include "ombrasco/HashArchive.h"
 #include "runtime/Errors.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

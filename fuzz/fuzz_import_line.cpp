@@ -3,8 +3,8 @@
 // chooses where the rest starts: at the start of the file, or right before the end of the
 // byte file's first read-ahead block, so that its lines also cross into the next block.
 
-#include "FuzzSupport.h"
-#include "LinkList.h"
+#include "fuzz/FuzzSupport.h"
+#include "norvale/ListOperations.h"
 #include "runtime/ByteFile.h"
 
 #include <algorithm>

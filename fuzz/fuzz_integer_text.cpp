@@ -3,7 +3,7 @@
 // must agree on the value and on which texts are refused, with the refusal's message; a
 // value read back from its decimal text is itself.
 
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 #include "runtime/Errors.h"
 #include "runtime/IntegerText.h"
 

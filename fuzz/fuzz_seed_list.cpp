@@ -5,9 +5,9 @@
 // longer one as its first 254 bytes and an empty line (the record's own CR LF), and the
 // index holds the numbers 1 to N.
 
-#include "FuzzSupport.h"
-#include "LineList.h"
-#include "SeedFiles.h"
+#include "fuzz/FuzzSupport.h"
+#include "norvale/LineList.h"
+#include "norvale/SeedFiles.h"
 
 #include <cstring>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "LineList.h"
+#include "norvale/LineList.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "LineMemo.h"
+#include "norvale/LineMemo.h"
 
-#include "MemoText.h"
+#include "norvale/MemoText.h"
 #include "runtime/ErrorBox.h"
 
 #include <QAccessibleWidget>

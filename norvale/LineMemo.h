@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LineList.h"
+#include "norvale/LineList.h"
 
 #include <QAccessible>
 #include <Qsci/qsciscintilla.h>

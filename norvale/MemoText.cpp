@@ -1,4 +1,4 @@
-#include "MemoText.h"
+#include "norvale/MemoText.h"
 
 #include "runtime/AnsiText.h"
 

@@ -1,6 +1,6 @@
-#include "SeedFiles.h"
+#include "norvale/SeedFiles.h"
 
-#include "LineList.h"
+#include "norvale/LineList.h"
 #include "runtime/ByteFile.h"
 #include "runtime/Errors.h"
 #include "runtime/SafeSave.h"

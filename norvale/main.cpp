@@ -1,4 +1,4 @@
-#include "Form1.h"
+#include "norvale/TForm1.h"
 
 #include "runtime/Application.h"
 

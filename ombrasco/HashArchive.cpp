@@ -1,4 +1,4 @@
-#include "HashArchive.h"
+#include "ombrasco/HashArchive.h"
 
 #include "runtime/IntegerText.h"
 

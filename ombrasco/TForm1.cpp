@@ -1,6 +1,6 @@
-#include "TForm1.h"
+#include "ombrasco/TForm1.h"
 
-#include "ZebrikArchiveLibrary.h"
+#include "common/ZebrikArchiveLibrary.h"
 #include "runtime/AnsiText.h"
 #include "runtime/Application.h"
 #include "runtime/ErrorBox.h"

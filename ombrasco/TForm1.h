@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HashArchive.h"
+#include "ombrasco/HashArchive.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "TForm1.h"
+#include "ombrasco/TForm1.h"
 
 #include "runtime/Application.h"
 

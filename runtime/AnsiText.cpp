@@ -1,4 +1,4 @@
-#include "AnsiText.h"
+#include "runtime/AnsiText.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
-#include "Application.h"
+#include "runtime/Application.h"
 
-#include "AnsiText.h"
-#include "SessionEnd.h"
+#include "runtime/AnsiText.h"
+#include "runtime/SessionEnd.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

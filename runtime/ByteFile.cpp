@@ -1,8 +1,8 @@
-#include "ByteFile.h"
+#include "runtime/ByteFile.h"
 
-#include "Errors.h"
-#include "FaultInjection.h"
-#include "Paths.h"
+#include "runtime/Errors.h"
+#include "runtime/FaultInjection.h"
+#include "runtime/Paths.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,9 +1,9 @@
-#include "ErrorBox.h"
+#include "runtime/ErrorBox.h"
 
-#include "AnsiText.h"
-#include "Errors.h"
-#include "Paths.h"
-#include "SystemNames.h"
+#include "runtime/AnsiText.h"
+#include "runtime/Errors.h"
+#include "runtime/Paths.h"
+#include "runtime/SystemNames.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "FaultInjection.h"
+#include "runtime/FaultInjection.h"
 
 namespace runtime {
 namespace {

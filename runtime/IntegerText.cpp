@@ -1,6 +1,6 @@
-#include "IntegerText.h"
+#include "runtime/IntegerText.h"
 
-#include "Errors.h"
+#include "runtime/Errors.h"
 
 #include <optional>
 #include <string_view>

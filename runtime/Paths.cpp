@@ -1,4 +1,4 @@
-#include "Paths.h"
+#include "runtime/Paths.h"
 
 #include <algorithm>
 #include <filesystem>

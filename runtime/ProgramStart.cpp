@@ -1,9 +1,9 @@
-#include "ProgramStart.h"
+#include "runtime/ProgramStart.h"
 
-#include "AnsiText.h"
-#include "ErrorBox.h"
-#include "Paths.h"
-#include "SystemNames.h"
+#include "runtime/AnsiText.h"
+#include "runtime/ErrorBox.h"
+#include "runtime/Paths.h"
+#include "runtime/SystemNames.h"
 
 #include <QProcess>
 

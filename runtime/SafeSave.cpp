@@ -1,6 +1,6 @@
-#include "SafeSave.h"
+#include "runtime/SafeSave.h"
 
-#include "Paths.h"
+#include "runtime/Paths.h"
 
 #include <atomic>
 #include <cerrno>

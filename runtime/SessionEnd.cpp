@@ -1,4 +1,4 @@
-#include "SessionEnd.h"
+#include "runtime/SessionEnd.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>

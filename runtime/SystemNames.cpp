@@ -1,4 +1,4 @@
-#include "SystemNames.h"
+#include "runtime/SystemNames.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "TForm1.h"
+#include "ticorda/TForm1.h"
 
-#include "ZebrikArchiveLibrary.h"
+#include "common/ZebrikArchiveLibrary.h"
 #include "runtime/Application.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/Paths.h"

@@ -1,4 +1,4 @@
-#include "TForm1.h"
+#include "ticorda/TForm1.h"
 #include "runtime/Application.h"
 
 int main(int argc, char** argv)

@@ -1,7 +1,7 @@
-#include "ZebrikArchiveLibrary.h"
+#include "common/ZebrikArchiveLibrary.h"
 #include "runtime/ByteFile.h"
-#include "FileTesting.h"
-#include "RowName.h"
+#include "tests/support/FileTesting.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 

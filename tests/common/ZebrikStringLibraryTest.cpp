@@ -1,5 +1,5 @@
-#include "ZebrikStringLibrary.h"
-#include "RowName.h"
+#include "common/ZebrikStringLibrary.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 

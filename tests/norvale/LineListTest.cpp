@@ -1,6 +1,6 @@
-#include "LineList.h"
-#include "LineMemo.h"
-#include "MemoText.h"
+#include "norvale/LineList.h"
+#include "norvale/LineMemo.h"
+#include "norvale/MemoText.h"
 
 #include <QAccessible>
 #include <QKeyEvent>

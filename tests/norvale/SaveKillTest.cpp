@@ -1,6 +1,6 @@
-#include "LineList.h"
-#include "ScratchFolder.h"
-#include "SeedFiles.h"
+#include "norvale/LineList.h"
+#include "tests/norvale/ScratchFolder.h"
+#include "norvale/SeedFiles.h"
 
 #include <chrono>
 #include <cstdlib>

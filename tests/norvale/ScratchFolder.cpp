@@ -1,4 +1,4 @@
-#include "ScratchFolder.h"
+#include "tests/norvale/ScratchFolder.h"
 
 #include "runtime/FaultInjection.h"
 

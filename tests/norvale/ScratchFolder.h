@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileTesting.h"
+#include "tests/support/FileTesting.h"
 #include "runtime/FaultInjection.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "LineList.h"
-#include "ScratchFolder.h"
-#include "SeedFiles.h"
+#include "norvale/LineList.h"
+#include "tests/norvale/ScratchFolder.h"
+#include "norvale/SeedFiles.h"
 #include "runtime/Errors.h"
-#include "RowName.h"
+#include "tests/support/RowName.h"
 
 #include <algorithm>
 #include <cerrno>

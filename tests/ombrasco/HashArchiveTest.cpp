@@ -1,6 +1,6 @@
-#include "HashArchive.h"
-#include "ArchiveFiles.h"
-#include "FileTesting.h"
+#include "ombrasco/HashArchive.h"
+#include "tests/ombrasco/ArchiveFiles.h"
+#include "tests/support/FileTesting.h"
 
 #include "runtime/Errors.h"
 

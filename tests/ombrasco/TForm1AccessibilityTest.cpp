@@ -1,6 +1,6 @@
-#include "TForm1.h"
-#include "FileTesting.h"
-#include "WindowChecks.h"
+#include "ombrasco/TForm1.h"
+#include "tests/support/FileTesting.h"
+#include "tests/support/WindowChecks.h"
 
 #include "runtime/ErrorBox.h"
 #include "runtime/Paths.h"

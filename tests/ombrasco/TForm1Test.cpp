@@ -1,11 +1,11 @@
-#include "TForm1.h"
-#include "ArchiveFiles.h"
-#include "FileTesting.h"
+#include "ombrasco/TForm1.h"
+#include "tests/ombrasco/ArchiveFiles.h"
+#include "tests/support/FileTesting.h"
 
 #include "runtime/AnsiText.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/Paths.h"
-#include "ErrorBoxRecorder.h"
+#include "tests/support/ErrorBoxRecorder.h"
 
 #include <QApplication>
 #include <QLabel>

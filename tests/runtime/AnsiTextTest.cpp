@@ -1,5 +1,5 @@
 #include "runtime/AnsiText.h"
-#include "RowName.h"
+#include "tests/support/RowName.h"
 
 #include <QStringDecoder>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "runtime/ByteFile.h"
-#include "FileTesting.h"
-#include "RowName.h"
+#include "tests/support/FileTesting.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 

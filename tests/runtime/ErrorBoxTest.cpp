@@ -1,7 +1,7 @@
 #include "runtime/ErrorBox.h"
 #include "runtime/Errors.h"
-#include "RowName.h"
-#include "ErrorBoxRecorder.h"
+#include "tests/support/RowName.h"
+#include "tests/support/ErrorBoxRecorder.h"
 
 #include <QApplication>
 #include <QCoreApplication>

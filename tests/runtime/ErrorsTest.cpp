@@ -1,5 +1,5 @@
 #include "runtime/Errors.h"
-#include "RowName.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "runtime/Errors.h"
 #include "runtime/IntegerText.h"
-#include "RowName.h"
+#include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "runtime/ErrorBox.h"
 #include "runtime/ProgramStart.h"
-#include "FileTesting.h"
-#include "ErrorBoxRecorder.h"
+#include "tests/support/FileTesting.h"
+#include "tests/support/ErrorBoxRecorder.h"
 
 #include <gtest/gtest.h>
 

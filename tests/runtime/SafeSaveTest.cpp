@@ -1,4 +1,4 @@
-#include "FileTesting.h"
+#include "tests/support/FileTesting.h"
 #include "runtime/SafeSave.h"
 
 #include <gtest/gtest.h>

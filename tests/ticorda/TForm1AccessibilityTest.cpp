@@ -1,5 +1,5 @@
-#include "TForm1.h"
-#include "WindowChecks.h"
+#include "ticorda/TForm1.h"
+#include "tests/support/WindowChecks.h"
 
 #include <gtest/gtest.h>
 

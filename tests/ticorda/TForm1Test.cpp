@@ -1,8 +1,8 @@
-#include "TForm1.h"
+#include "ticorda/TForm1.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/Paths.h"
-#include "ErrorBoxRecorder.h"
-#include "FileTesting.h"
+#include "tests/support/ErrorBoxRecorder.h"
+#include "tests/support/FileTesting.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

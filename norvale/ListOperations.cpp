@@ -1,9 +1,9 @@
-#include "LinkList.h"
+#include "norvale/ListOperations.h"
 
-#include "LineList.h"
-#include "SeedFiles.h"
-#include "ZebrikArchiveLibrary.h"
-#include "ZebrikStringLibrary.h"
+#include "norvale/LineList.h"
+#include "norvale/SeedFiles.h"
+#include "common/ZebrikArchiveLibrary.h"
+#include "common/ZebrikStringLibrary.h"
 #include "runtime/ByteFile.h"
 
 #include <algorithm>

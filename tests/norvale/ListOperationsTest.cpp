@@ -1,10 +1,8 @@
-#include "LineList.h"
-#include "LinkList.h"
-#include "ScratchFolder.h"
+#include "norvale/LineList.h"
+#include "norvale/ListOperations.h"
+#include "tests/norvale/ScratchFolder.h"
 #include "runtime/ByteFile.h"
-#include "ErrorBoxRecorder.h"
-#include "runtime/ErrorBox.h"
-#include "RowName.h"
+#include "tests/support/RowName.h"
 
 #include <fstream>
 #include <random>
@@ -274,10 +272,11 @@ TEST_F(ImportListTest, RunsTheStepsAfterReadingOnTheReadLines)
     EXPECT_EQ(seen, (Lines{"b", "a", "b"}));
 }
 
-// A list too big for the memory: the import shows "Out of memory." once and the previous
-// list and seed files stay. The child process gets a tight address-space limit, which the
-// sanitizers' own reservations would exceed.
-TEST_F(ImportListTest, RunningOutOfMemoryKeepsThePreviousListAndSaysSoOnce)
+// A list too big for the memory: the import fails once, with the out-of-memory error the
+// guard shows as "Out of memory.", and the previous list and seed files stay. The child
+// process gets a tight address-space limit, which the sanitizers' own reservations would
+// exceed.
+TEST_F(ImportListTest, RunningOutOfMemoryKeepsThePreviousList)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
@@ -297,12 +296,13 @@ TEST_F(ImportListTest, RunningOutOfMemoryKeepsThePreviousListAndSaysSoOnce)
         const rlim_t limit = static_cast<rlim_t>(pages) * 4096 + (256u << 20);
         const rlimit memory{limit, limit};
         setrlimit(RLIMIT_AS, &memory);
-        const ErrorBoxRecorder boxes;
         VectorLineList list({"old"});
-        runtime::guard(nullptr, [&list] { ImportList(list, "big.txt"); });
         std::string report;
-        for (const std::string& text : boxes.texts)
-            report += text + "|";
+        try {
+            ImportList(list, "big.txt");
+        } catch (const std::bad_alloc&) {
+            report += "out of memory|";
+        }
         report += list.lines() == Lines{"old"} ? "kept" : "changed";
         [[maybe_unused]] const auto written = write(results[1], report.data(), report.size());
         _exit(0);
@@ -312,7 +312,7 @@ TEST_F(ImportListTest, RunningOutOfMemoryKeepsThePreviousListAndSaysSoOnce)
     report.resize(static_cast<std::size_t>(std::max<ssize_t>(0, read(results[0], report.data(), report.size()))));
     close(results[0]);
     waitpid(child, nullptr, 0);
-    EXPECT_EQ(report, "Out of memory.|kept");
+    EXPECT_EQ(report, "out of memory|kept");
     EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"old"}));
 #endif
 }

@@ -1,9 +1,9 @@
-#include "Form1.h"
-#include "LineMemo.h"
-#include "ScratchFolder.h"
+#include "norvale/TForm1.h"
+#include "norvale/LineMemo.h"
+#include "tests/norvale/ScratchFolder.h"
 #include "runtime/AnsiText.h"
 #include "runtime/ErrorBox.h"
-#include "ErrorBoxRecorder.h"
+#include "tests/support/ErrorBoxRecorder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,7 +20,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class Form1Test : public ScratchFolder {
+class SeedListWindow : public ScratchFolder {
 protected:
     void TearDown() override
     {
@@ -91,7 +91,7 @@ protected:
     std::vector<std::string>& boxes = recorder.texts;
 };
 
-TEST_F(Form1Test, ShowsItsControlsInPlace)
+TEST_F(SeedListWindow, ShowsItsControlsInPlace)
 {
     TForm1& window = open();
     EXPECT_EQ(runtime::fromQString(window.windowTitle()),
@@ -132,7 +132,7 @@ TEST_F(Form1Test, ShowsItsControlsInPlace)
     EXPECT_EQ(window.Timer1->interval(), 100);
 }
 
-TEST_F(Form1Test, TabVisitsTheControlsInOrderFromTheMemo)
+TEST_F(SeedListWindow, TabVisitsTheControlsInOrderFromTheMemo)
 {
     TForm1& window = open();
     QApplication::setActiveWindow(&window);
@@ -147,7 +147,7 @@ TEST_F(Form1Test, TabVisitsTheControlsInOrderFromTheMemo)
     EXPECT_EQ(window.Memo1->count(), 0);
 }
 
-TEST_F(Form1Test, StartWithoutSeedFileShowsFileNotFoundAndCountsZero)
+TEST_F(SeedListWindow, StartWithoutSeedFileShowsFileNotFoundAndCountsZero)
 {
     TForm1& window = open();
     EXPECT_EQ(boxes, Lines{"File not found."});
@@ -160,7 +160,7 @@ TEST_F(Form1Test, StartWithoutSeedFileShowsFileNotFoundAndCountsZero)
     EXPECT_EQ(boxes.size(), 1u);
 }
 
-TEST_F(Form1Test, StartLoadsTheSeedFileAndShowsTheCount)
+TEST_F(SeedListWindow, StartLoadsTheSeedFileAndShowsTheCount)
 {
     writeFile("firsturls.txt", seedRecords({"b.org", "a.org", std::string(254, 'x')}));
     TForm1& window = open();
@@ -169,7 +169,7 @@ TEST_F(Form1Test, StartLoadsTheSeedFileAndShowsTheCount)
     EXPECT_EQ(label(), "Gli indirizzi caricati sono : 4");
 }
 
-TEST_F(Form1Test, ImportShowsTheCountOfDistinctCutLinesAndSaves)
+TEST_F(SeedListWindow, ImportShowsTheCountOfDistinctCutLinesAndSaves)
 {
     writeFile("firsturls.txt", seedRecords({"old.org"}));
     writeFile("list.txt", "http://a.org/x\r\nhttp://b.org/y\r\n www.c.org/ \r\nwww.c.org/\r\n"
@@ -187,7 +187,7 @@ TEST_F(Form1Test, ImportShowsTheCountOfDistinctCutLinesAndSaves)
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(Form1Test, TypingRightAfterAnImportEditsTheImportedList)
+TEST_F(SeedListWindow, TypingRightAfterAnImportEditsTheImportedList)
 {
     writeFile("list.txt", "www.b.org\r\nwww.a.org\r\n");
     TForm1& window = open();
@@ -202,7 +202,7 @@ TEST_F(Form1Test, TypingRightAfterAnImportEditsTheImportedList)
     EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"z.org", "www.a.org", "www.b.org"}));
 }
 
-TEST_F(Form1Test, ImportOfANameThatCannotBeOpenedDoesNothing)
+TEST_F(SeedListWindow, ImportOfANameThatCannotBeOpenedDoesNothing)
 {
     writeFile("firsturls.txt", seedRecords({"old.org"}));
     writeFile("locked.txt", "new.org\r\n");
@@ -219,7 +219,7 @@ TEST_F(Form1Test, ImportOfANameThatCannotBeOpenedDoesNothing)
 
 // The typed name is the system's file name: "lista-è.txt" must not reach the file whose
 // name holds the code-page byte of "è".
-TEST_F(Form1Test, ImportTakesATypedAccentedOrNonLatinNameAsTheSystemsOwn)
+TEST_F(SeedListWindow, ImportTakesATypedAccentedOrNonLatinNameAsTheSystemsOwn)
 {
     writeFile("firsturls.txt", "");
     writeFile("elenco-città.txt", "città.it\r\n");
@@ -241,7 +241,7 @@ TEST_F(Form1Test, ImportTakesATypedAccentedOrNonLatinNameAsTheSystemsOwn)
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(Form1Test, SortAndUniqueButtonsWorkOnTheTypedList)
+TEST_F(SeedListWindow, SortAndUniqueButtonsWorkOnTheTypedList)
 {
     TForm1& window = open();
     typeLines({"b", "a", "b"});
@@ -254,7 +254,7 @@ TEST_F(Form1Test, SortAndUniqueButtonsWorkOnTheTypedList)
 }
 
 // Closing folds only equal neighbours and keeps the typed order.
-TEST_F(Form1Test, ClosingSavesTheTypedListWithoutAdjacentDuplicates)
+TEST_F(SeedListWindow, ClosingSavesTheTypedListWithoutAdjacentDuplicates)
 {
     const struct {
         const char* name;
@@ -276,7 +276,7 @@ TEST_F(Form1Test, ClosingSavesTheTypedListWithoutAdjacentDuplicates)
     }
 }
 
-TEST_F(Form1Test, EsciSavesTheDeduplicatedListAndClosingSavesItAgain)
+TEST_F(SeedListWindow, EsciSavesTheDeduplicatedListAndClosingSavesItAgain)
 {
     TForm1& window = open();
     typeLines({"y.org", "y.org", "w.org"});
@@ -288,7 +288,7 @@ TEST_F(Form1Test, EsciSavesTheDeduplicatedListAndClosingSavesItAgain)
     EXPECT_EQ(boxes, Lines{"File not found."});
 }
 
-TEST_F(Form1Test, EsciEndsTheRunningLoopAfterSavingTheDeduplicatedList)
+TEST_F(SeedListWindow, EsciEndsTheRunningLoopAfterSavingTheDeduplicatedList)
 {
     TForm1& window = open();
     typeLines({"y.org", "y.org", "w.org", "w.org"});
@@ -299,7 +299,7 @@ TEST_F(Form1Test, EsciEndsTheRunningLoopAfterSavingTheDeduplicatedList)
     EXPECT_EQ(boxes, Lines{"File not found."});
 }
 
-TEST_F(Form1Test, EsciWhoseSaveFailsKeepsTheLoopAndTheWindow)
+TEST_F(SeedListWindow, EsciWhoseSaveFailsKeepsTheLoopAndTheWindow)
 {
     const std::string records = seedRecords({"keep.org"});
     writeFile("firsturls.txt", records);
@@ -314,7 +314,7 @@ TEST_F(Form1Test, EsciWhoseSaveFailsKeepsTheLoopAndTheWindow)
     EXPECT_EQ(readFile("firsturls.txt"), records);
 }
 
-TEST_F(Form1Test, FailingSavesLeaveThePreviousFilesWhole)
+TEST_F(SeedListWindow, FailingSavesLeaveThePreviousFilesWhole)
 {
     const std::string records = seedRecords({"keep.org", "also.org"});
     writeFile("firsturls.txt", records);
@@ -332,7 +332,7 @@ TEST_F(Form1Test, FailingSavesLeaveThePreviousFilesWhole)
     EXPECT_EQ(readFile("firstindex.idx"), seedIndex(2));
 }
 
-TEST_F(Form1Test, FullDiskOnTheClosingSaveKeepsTheFirstSave)
+TEST_F(SeedListWindow, FullDiskOnTheClosingSaveKeepsTheFirstSave)
 {
     TForm1& window = open();
     typeLines({"first.org"});
@@ -345,7 +345,7 @@ TEST_F(Form1Test, FullDiskOnTheClosingSaveKeepsTheFirstSave)
     EXPECT_EQ(readFile("firstindex.idx"), seedIndex(1));
 }
 
-TEST_F(Form1Test, EveryByteSurvivesLoadAndSave)
+TEST_F(SeedListWindow, EveryByteSurvivesLoadAndSave)
 {
     std::string low, high;
     for (int byte = 1; byte < 128; ++byte)

@@ -1,8 +1,8 @@
-#include "Form1.h"
+#include "norvale/TForm1.h"
 
-#include "LineMemo.h"
-#include "LinkList.h"
-#include "SeedFiles.h"
+#include "norvale/LineMemo.h"
+#include "norvale/ListOperations.h"
+#include "norvale/SeedFiles.h"
 #include "runtime/AnsiText.h"
 #include "runtime/Application.h"
 #include "runtime/ErrorBox.h"

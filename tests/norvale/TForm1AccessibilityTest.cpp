@@ -1,6 +1,6 @@
-#include "Form1.h"
-#include "ScratchFolder.h"
-#include "WindowChecks.h"
+#include "norvale/TForm1.h"
+#include "tests/norvale/ScratchFolder.h"
+#include "tests/support/WindowChecks.h"
 
 #include "runtime/AnsiText.h"
 #include "runtime/ErrorBox.h"
