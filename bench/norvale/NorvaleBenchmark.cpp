@@ -88,8 +88,8 @@ void writeImportFile(const std::string& name, int lineCount)
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
     for (int index = 0; index < lineCount; ++index) {
         const bool repeat = index > 0 && random() % 5 == 0;
-        const auto number = static_cast<std::uint32_t>(
-            repeat ? random() % static_cast<std::uint32_t>(index) : index);
+        const auto position = static_cast<std::uint32_t>(index);
+        const auto number = repeat ? static_cast<std::uint32_t>(random() % position) : position;
         out << addressLine(number + 1) << "\r\n";
     }
 }

@@ -21,7 +21,7 @@ using Lines = std::vector<std::string>;
 // The list operations see the window's text box and the plain list the same way.
 template <typename List> class LineListContract : public ::testing::Test {
 protected:
-    List list;
+    List subject;
 };
 
 using Implementations = ::testing::Types<VectorLineList, LineMemo>;
@@ -29,7 +29,7 @@ TYPED_TEST_SUITE(LineListContract, Implementations);
 
 TYPED_TEST(LineListContract, AddSplitsOnlyAtCrLfPairs)
 {
-    auto& list = this->list;
+    auto& list = this->subject;
     EXPECT_EQ(list.count(), 0);
     list.add("a");
     list.add("");
@@ -42,7 +42,7 @@ TYPED_TEST(LineListContract, AddSplitsOnlyAtCrLfPairs)
 
 TYPED_TEST(LineListContract, OutOfRangeReadsEmptyAndChangesNothing)
 {
-    auto& list = this->list;
+    auto& list = this->subject;
     list.add("a");
     EXPECT_EQ(list.get(1), "");
     EXPECT_EQ(list.get(-1), "");
@@ -55,7 +55,7 @@ TYPED_TEST(LineListContract, OutOfRangeReadsEmptyAndChangesNothing)
 
 TYPED_TEST(LineListContract, GetPutRemoveAndClear)
 {
-    auto& list = this->list;
+    auto& list = this->subject;
     list.setLines({"a", "b", "c"});
     EXPECT_EQ(list.get(1), "b");
     list.put(1, "B");
@@ -71,7 +71,7 @@ TYPED_TEST(LineListContract, GetPutRemoveAndClear)
 
 TYPED_TEST(LineListContract, RemoveLinesDeletesTheGivenIndexesAtOnce)
 {
-    auto& list = this->list;
+    auto& list = this->subject;
     list.setLines({"a", "b", "c", "d", "e"});
     list.removeLines({0, 2, 4, 9});
     EXPECT_EQ(list.lines(), (Lines{"b", "d"}));
@@ -87,7 +87,7 @@ TYPED_TEST(LineListContract, EveryByteSurvivesExceptCrLfPairs)
         all += static_cast<char>(byte);
     const Lines lines = {
         all, "\r", "\n", "\n\r", "", std::string(200000, 'x') + "\xFF", std::string("\0", 1)};
-    auto& list = this->list;
+    auto& list = this->subject;
     list.setLines(lines);
     EXPECT_EQ(list.count(), static_cast<int>(lines.size()));
     EXPECT_EQ(list.lines(), lines);
@@ -101,7 +101,7 @@ TYPED_TEST(LineListContract, EveryByteSurvivesExceptCrLfPairs)
 
 TYPED_TEST(LineListContract, ChangeInPlaceKeepsTheContract)
 {
-    auto& list = this->list;
+    auto& list = this->subject;
     list.setLines({"b", "a"});
     list.changeLines([](Lines& lines) {
         std::sort(lines.begin(), lines.end());
@@ -193,16 +193,16 @@ TEST_F(LineMemoTest, InputMethodSeesTheCaretsLine)
 TEST_F(LineMemoTest, TabMovesTheFocusAndInsertsNothing)
 {
     QWidget window;
-    auto* memo = new LineMemo(&window);
+    auto* windowMemo = new LineMemo(&window);
     auto* after = new QPushButton(&window);
     window.show();
     QApplication::setActiveWindow(&window);
-    memo->setFocus();
-    QTest::keyClick(memo, Qt::Key_Tab);
+    windowMemo->setFocus();
+    QTest::keyClick(windowMemo, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), after);
     QTest::keyClick(after, Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget(), memo);
-    EXPECT_EQ(memo->count(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), windowMemo);
+    EXPECT_EQ(windowMemo->count(), 0);
 }
 
 } // namespace
@@ -258,10 +258,10 @@ TEST_F(LineMemoTest, EditsRightAfterABulkSetSeeTheNewLines)
 TEST_F(LineMemoTest, ListFollowsEditsAnywhereInTheDocument)
 {
     const auto insert = [](LineMemo& m, long position, const char* utf8) {
-        m.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, position, utf8);
+        m.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(position), utf8);
     };
     const auto erase = [](LineMemo& m, long position, long length) {
-        m.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, position, length);
+        m.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(position), length);
     };
     // The document is "alpha\r\nbeta\r\ngamma\r\ndelta\r\n" (positions 0, 7, 13, 20, 27).
     const struct {
@@ -316,7 +316,7 @@ TEST_F(LineMemoTest, LongLinesStayWholeInTheListAndShowOnlyTheirStart)
     // Compared without printing: a failure would print megabytes of 'x'.
     const std::size_t shown = LineMemo::LongestShownLine;
     const auto insert = [this](long position, const char* utf8) {
-        memo.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, position, utf8);
+        memo.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(position), utf8);
     };
     const std::string longLine = std::string(shown, 'x') + "\xE8tail";
     memo.setLines({"a", longLine, "b"});
