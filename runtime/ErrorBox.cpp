@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <cctype>
+#include <cstdio>
 #include <exception>
 #include <new>
 
@@ -20,6 +21,27 @@ ErrorSink& errorSink()
 {
     static ErrorSink sink;
     return sink;
+}
+
+bool& errorsGoToStandardError()
+{
+    static bool toStandardError = false;
+    return toStandardError;
+}
+
+// Records the error instead of showing it; false when it is to be shown.
+bool divert(const std::string& message)
+{
+    if (errorSink()) {
+        errorSink()(boxText(message));
+        return true;
+    }
+    if (errorsGoToStandardError()) {
+        const QByteArray text = toQString(boxText(message)).toUtf8();
+        std::fprintf(stderr, "%s: %s\n", programTitle(executablePath()).c_str(), text.constData());
+        return true;
+    }
+    return false;
 }
 
 QMessageBox* makeBox(QWidget* owner, const std::string& message)
@@ -53,20 +75,16 @@ std::string boxText(const std::string& message)
 
 void showErrorBox(QWidget* owner, const std::string& message)
 {
-    if (errorSink()) {
-        errorSink()(boxText(message));
+    if (divert(message))
         return;
-    }
     // Owned, the box opens over its window and goes with it, not centred on the screen.
     makeBox(owner ? owner->window() : QApplication::activeWindow(), message)->exec();
 }
 
 void showErrorBoxModeless(QWidget* owner, const std::string& message)
 {
-    if (errorSink()) {
-        errorSink()(boxText(message));
+    if (divert(message))
         return;
-    }
     // A program that keeps failing in the background must not pile up boxes: an open one
     // takes the newest message instead.
     static const QString boxName = QStringLiteral("runtimeModelessErrorBox");
@@ -89,6 +107,11 @@ void showErrorBoxModeless(QWidget* owner, const std::string& message)
 void setErrorSink(ErrorSink sink)
 {
     errorSink() = std::move(sink);
+}
+
+void sendErrorsToStandardError()
+{
+    errorsGoToStandardError() = true;
 }
 
 void guard(QWidget* owner, const std::function<void()>& handler)

@@ -23,6 +23,10 @@ void showErrorBox(QWidget* owner, const std::string& message);
 // An owner has at most one such box open; a new message replaces the text of an open one.
 void showErrorBoxModeless(QWidget* owner, const std::string& message);
 
+// Once the program is told to stop, nobody is left to answer a box: from then on errors
+// are written to standard error, one "Program: text." line each.
+void sendErrorsToStandardError();
+
 // Tests replace the boxes with a recorder of the box texts; an empty sink restores the boxes.
 using ErrorSink = std::function<void(const std::string& text)>;
 void setErrorSink(ErrorSink sink);

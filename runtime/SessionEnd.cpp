@@ -1,5 +1,7 @@
 #include "runtime/SessionEnd.h"
 
+#include "runtime/ErrorBox.h"
+
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -44,6 +46,7 @@ void drainStopPipe()
 // open until the session kills it.
 void stop(QWidget* mainWindow)
 {
+    sendErrorsToStandardError();
     mainWindow->close();
     QCoreApplication::quit();
 }

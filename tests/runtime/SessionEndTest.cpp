@@ -1,4 +1,6 @@
 #include "runtime/SessionEnd.h"
+#include "runtime/ErrorBox.h"
+#include "runtime/Errors.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -31,6 +33,22 @@ TEST(CloseOnStopRequest, StopSignalsCloseTheWindowAndEndTheLoop)
         EXPECT_FALSE(fallbackFired);
         EXPECT_FALSE(window.isVisible());
     }
+}
+
+// Nobody answers a box once the session ends: a failing destruction handler must not keep
+// the program from ending.
+TEST(CloseOnStopRequest, AfterAStopErrorsGoToStandardError)
+{
+    QWidget window;
+    runtime::closeOnStopRequest(&window);
+    window.show();
+    QTimer::singleShot(0, &window, [] { std::raise(SIGTERM); });
+    QTimer::singleShot(10000, &window, [] { QApplication::quit(); });
+    QApplication::exec();
+
+    testing::internal::CaptureStderr();
+    runtime::guard(&window, [] { throw runtime::IoError(runtime::IoCode::FileNotOpen); });
+    EXPECT_TRUE(testing::internal::GetCapturedStderr().ends_with(": I/O error 103.\n"));
 }
 
 } // namespace
