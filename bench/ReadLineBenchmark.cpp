@@ -19,8 +19,8 @@ std::string makeFile()
     std::ofstream out(path, std::ios::binary);
     std::size_t written = 0;
     for (unsigned line = 0; written < FileSize; ++line) {
-        const std::string text =
-            "www.example" + std::to_string(line % 9973) + ".com/path/" + std::to_string(line) + "\r\n";
+        const std::string text = "www.example" + std::to_string(line % 9973) + ".com/path/" +
+                                 std::to_string(line) + "\r\n";
         out << text;
         written += text.size();
     }

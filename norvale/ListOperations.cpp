@@ -1,9 +1,9 @@
 #include "norvale/ListOperations.h"
 
-#include "norvale/LineList.h"
-#include "norvale/SeedFiles.h"
 #include "common/ZebrikArchiveLibrary.h"
 #include "common/ZebrikStringLibrary.h"
+#include "norvale/LineList.h"
+#include "norvale/SeedFiles.h"
 #include "runtime/ByteFile.h"
 
 #include <algorithm>
@@ -130,8 +130,7 @@ std::string CutAtSeparator(std::string Text, int N)
     return ZebrikStringLibrary::SubStrEllipsis(Text, 1, static_cast<int>(position) + 1);
 }
 
-void ImportList(LineList& List, const std::string& FileName,
-                const std::function<void()>& AfterRead)
+void ImportList(LineList& List, const std::string& FileName, const std::function<void()>& AfterRead)
 {
     if (!ZebrikArchiveLibrary::FileCanOpen(FileName))
         return;

@@ -8,8 +8,8 @@
 #include <QFont>
 #include <QPointer>
 #include <QProxyStyle>
-#include <QStyleOption>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QWidget>
 
 namespace runtime {

@@ -46,9 +46,9 @@ bool divert(const std::string& message)
 
 QMessageBox* makeBox(QWidget* owner, const std::string& message)
 {
-    auto* box = new QMessageBox(QMessageBox::Critical,
-                                systemNameToQString(programTitle(executablePath())),
-                                toQString(boxText(message)), QMessageBox::Ok, owner);
+    auto* box =
+        new QMessageBox(QMessageBox::Critical, systemNameToQString(programTitle(executablePath())),
+                        toQString(boxText(message)), QMessageBox::Ok, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     return box;
 }
@@ -58,8 +58,8 @@ QMessageBox* makeBox(QWidget* owner, const std::string& message)
 std::string programTitle(const std::string& executablePath)
 {
     const auto separator = executablePath.find_last_of("\\/");
-    std::string name = separator == std::string::npos ? executablePath
-                                                      : executablePath.substr(separator + 1);
+    std::string name =
+        separator == std::string::npos ? executablePath : executablePath.substr(separator + 1);
     name = name.substr(0, name.find('.'));
     for (std::size_t index = 1; index < name.size(); ++index)
         name[index] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[index])));

@@ -22,8 +22,7 @@ IoError::IoError(int code) : Error(ioErrorText(code)), code_(code) {}
 
 ConvertError::ConvertError(const std::string& text)
     : Error("'" + text + "' is not a valid integer value")
-{
-}
+{}
 
 std::string ioErrorText(int code)
 {

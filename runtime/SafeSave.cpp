@@ -5,10 +5,10 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <filesystem>
-#include <string_view>
 #include <fcntl.h>
+#include <filesystem>
 #include <signal.h>
+#include <string_view>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -35,8 +35,8 @@ pid_t asideOwner(std::string_view name, std::string_view target)
     if (name.size() <= target.size() + 1 + AsideSuffix.size() || !name.starts_with(target) ||
         name[target.size()] != '.' || !name.ends_with(AsideSuffix))
         return 0;
-    const std::string_view middle = name.substr(
-        target.size() + 1, name.size() - target.size() - 1 - AsideSuffix.size());
+    const std::string_view middle =
+        name.substr(target.size() + 1, name.size() - target.size() - 1 - AsideSuffix.size());
     pid_t owner = 0;
     const auto [end, error] = std::from_chars(middle.data(), middle.data() + middle.size(), owner);
     if (error != std::errc() || end == middle.data() + middle.size() || *end != '-')

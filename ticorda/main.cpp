@@ -1,5 +1,5 @@
-#include "ticorda/TForm1.h"
 #include "runtime/Application.h"
+#include "ticorda/TForm1.h"
 
 int main(int argc, char** argv)
 {

@@ -14,11 +14,11 @@
 //
 // Usage: bench_norvale MODE FOLDER [LINES]   (the folder is emptied of the seed files first)
 
-#include "norvale/TForm1.h"
 #include "norvale/LineMemo.h"
 #include "norvale/ListOperations.h"
 #include "norvale/MemoText.h"
 #include "norvale/SeedFiles.h"
+#include "norvale/TForm1.h"
 #include "runtime/AnsiText.h"
 #include "runtime/ErrorBox.h"
 

@@ -47,8 +47,7 @@ TEST_P(ExtractDirPath, KeepsUpToTheLastBackslash)
     EXPECT_EQ(ExtractDir(GetParam().path), GetParam().dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ExtractDirPath, testing::ValuesIn(dirCases),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(Paths, ExtractDirPath, testing::ValuesIn(dirCases), RowName());
 
 // ---------------------------------------------------------------------------------------
 
@@ -67,7 +66,11 @@ const LineCase lineCases[] = {
     {"EmptyLines", "\n\r\n\n", {"", "", ""}},
     {"BlanksAndTabKept", "a \tb\n", {"a \tb"}},
     {"LastLineWithoutAnEnd", "abc", {"abc"}},
-    {"NulAndHighBytesKept", "a\0\x01\x80\xFF"s "b\r\n", {"a\0\x01\x80\xFF"s "b"}},
+    {"NulAndHighBytesKept",
+     "a\0\x01\x80\xFF"s
+     "b\r\n",
+     {"a\0\x01\x80\xFF"s
+      "b"}},
     {"EmptyFile", "", {}},
 };
 
@@ -86,8 +89,7 @@ TEST_P(ReadLines, SplitsAtLineEndsAndGivesEmptyAtTheEnd)
     EXPECT_EQ(ReadLine(file), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, ReadLines, testing::ValuesIn(lineCases),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(Bytes, ReadLines, testing::ValuesIn(lineCases), RowName());
 
 // Lines around and beyond the 64 KiB read buffer, with the line end on its edge.
 struct LongLineCase {
@@ -121,8 +123,7 @@ TEST_P(ReadLongLines, KeepsTheLineWhole)
     EXPECT_TRUE(file.eof());
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, ReadLongLines, testing::ValuesIn(longLineCases),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(Lengths, ReadLongLines, testing::ValuesIn(longLineCases), RowName());
 
 // A lone CR that is the last byte of the file, on a buffer edge or not, ends the line and
 // finds nothing to discard.
@@ -167,14 +168,16 @@ ZebrikArchiveLibrary::ByteSet bytesAboveBlank()
 // and the line end straddle the edge of the read buffer.
 TEST(ReadFilteredLine, DropsRefusedBytesButStillEndsLines)
 {
-    const std::string bytes = "a b\tc\x80\r\nd\rex\n" + std::string(65'532, 'y') + " \x01z\t\r\n \r";
+    const std::string bytes =
+        "a b\tc\x80\r\nd\rex\n" + std::string(65'532, 'y') + " \x01z\t\r\n \r";
     TestFolder folder;
     runtime::ByteFile file;
     file.openExisting(folder.write("lines", bytes));
     std::vector<std::string> lines;
     while (!file.eof())
         lines.push_back(ReadFilteredLine(file, bytesAboveBlank()));
-    EXPECT_EQ(lines, (std::vector<std::string>{"abc\x80", "d", "x", std::string(65'532, 'y') + "z", ""}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"abc\x80", "d", "x", std::string(65'532, 'y') + "z", ""}));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -239,8 +242,7 @@ const CanOpenCase canOpenCases[] = {
     {"EmptyName", [](const TestFolder&) { return std::string(); }, false},
     {"MissingFile", [](const TestFolder& f) { return f.path("absent"); }, false},
     {"MissingFolder", [](const TestFolder& f) { return f.path("absent/file"); }, false},
-    {"ReadOnlyFile", [](const TestFolder& f) { return f.writeReadOnly("locked", "kept"); },
-     false},
+    {"ReadOnlyFile", [](const TestFolder& f) { return f.writeReadOnly("locked", "kept"); }, false},
     {"Folder", [](const TestFolder& f) { return f.makeFolder("folder"); }, false},
 };
 
@@ -256,8 +258,7 @@ TEST_P(FileCanOpenName, TellsWithoutRaisingOrChangingTheFile)
     EXPECT_FALSE(std::filesystem::exists(folder.path("absent")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, FileCanOpenName, testing::ValuesIn(canOpenCases),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(Names, FileCanOpenName, testing::ValuesIn(canOpenCases), RowName());
 
 // ---------------------------------------------------------------------------------------
 

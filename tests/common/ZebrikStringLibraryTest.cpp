@@ -16,14 +16,10 @@ struct Range {
 };
 
 const Range subStrRanges[] = {
-    {"Inside", "abcde", 2, 4, "bcd"},
-    {"OneCharacter", "abc", 2, 2, "b"},
-    {"WholeText", "abc", 1, 3, "abc"},
-    {"LastClampedToTheEnd", "abc", 2, 10, "bc"},
-    {"FirstZero", "abc", 0, 2, ""},
-    {"FirstNegative", "abc", -1, 2, ""},
-    {"LastBeforeFirst", "abc", 3, 2, ""},
-    {"FirstPastTheEnd", "abc", 4, 10, ""},
+    {"Inside", "abcde", 2, 4, "bcd"},     {"OneCharacter", "abc", 2, 2, "b"},
+    {"WholeText", "abc", 1, 3, "abc"},    {"LastClampedToTheEnd", "abc", 2, 10, "bc"},
+    {"FirstZero", "abc", 0, 2, ""},       {"FirstNegative", "abc", -1, 2, ""},
+    {"LastBeforeFirst", "abc", 3, 2, ""}, {"FirstPastTheEnd", "abc", 4, 10, ""},
     {"EmptyText", "", 1, 1, ""},
 };
 
@@ -35,8 +31,7 @@ TEST_P(SubStr, CopiesTheRangeClampedToTheText)
     EXPECT_EQ(ZebrikStringLibrary::SubStr(row.text, row.first, row.last), row.result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ranges, SubStr, testing::ValuesIn(subStrRanges),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(Ranges, SubStr, testing::ValuesIn(subStrRanges), RowName());
 
 const Range ellipsisRanges[] = {
     {"ReachesTheEnd", "abcdefghij", 1, 10, "abcdefghij"},
@@ -61,7 +56,6 @@ TEST_P(SubStrEllipsis, MarksARangeThatStopsBeforeTheEnd)
     EXPECT_EQ(ZebrikStringLibrary::SubStrEllipsis(row.text, row.first, row.last), row.result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ranges, SubStrEllipsis, testing::ValuesIn(ellipsisRanges),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(Ranges, SubStrEllipsis, testing::ValuesIn(ellipsisRanges), RowName());
 
 } // namespace

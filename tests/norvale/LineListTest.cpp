@@ -19,7 +19,8 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // The list operations see the window's text box and the plain list the same way.
-template <typename List> class LineListContract : public ::testing::Test {
+template <typename List>
+class LineListContract : public ::testing::Test {
 protected:
     List subject;
 };
@@ -182,11 +183,13 @@ TEST_F(LineMemoTest, WithoutAnAccessibilityClientTheAccessibleIsPlain)
 // The editor's own answer reaches back to a blank line, which in a list is its start.
 TEST_F(LineMemoTest, InputMethodSeesTheCaretsLine)
 {
-    memo.setText(QString::fromUtf8("first\r\nse\xC3\xA8" "cond\r\nthird\r\n"));
+    memo.setText(QString::fromUtf8("first\r\nse\xC3\xA8"
+                                   "cond\r\nthird\r\n"));
     memo.setCursorPosition(1, 3);
     const QWidget& widget = memo;
     EXPECT_EQ(widget.inputMethodQuery(Qt::ImSurroundingText).toString(),
-              QString::fromUtf8("se\xC3\xA8" "cond"));
+              QString::fromUtf8("se\xC3\xA8"
+                                "cond"));
     EXPECT_EQ(widget.inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
 }
 
@@ -258,10 +261,12 @@ TEST_F(LineMemoTest, EditsRightAfterABulkSetSeeTheNewLines)
 TEST_F(LineMemoTest, ListFollowsEditsAnywhereInTheDocument)
 {
     const auto insert = [](LineMemo& m, long position, const char* utf8) {
-        m.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(position), utf8);
+        m.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(position),
+                        utf8);
     };
     const auto erase = [](LineMemo& m, long position, long length) {
-        m.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(position), length);
+        m.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(position),
+                        length);
     };
     // The document is "alpha\r\nbeta\r\ngamma\r\ndelta\r\n" (positions 0, 7, 13, 20, 27).
     const struct {
@@ -316,7 +321,8 @@ TEST_F(LineMemoTest, LongLinesStayWholeInTheListAndShowOnlyTheirStart)
     // Compared without printing: a failure would print megabytes of 'x'.
     const std::size_t shown = LineMemo::LongestShownLine;
     const auto insert = [this](long position, const char* utf8) {
-        memo.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(position), utf8);
+        memo.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(position),
+                           utf8);
     };
     const std::string longLine = std::string(shown, 'x') + "\xE8tail";
     memo.setLines({"a", longLine, "b"});

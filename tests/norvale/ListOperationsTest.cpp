@@ -1,7 +1,7 @@
-#include "norvale/LineList.h"
 #include "norvale/ListOperations.h"
-#include "tests/norvale/ScratchFolder.h"
+#include "norvale/LineList.h"
 #include "runtime/ByteFile.h"
+#include "tests/norvale/ScratchFolder.h"
 #include "tests/support/RowName.h"
 
 #include <fstream>
@@ -228,8 +228,8 @@ TEST_F(ImportListTest, ReplacesTheListWithTheSortedDistinctCutLinesAndSaves)
                           "A.org/x/y/z");
     VectorLineList list({"kept?"});
     ImportList(list, "list.txt");
-    EXPECT_EQ(list.lines(), (Lines{"", "A.org...", "http...", "https...", "www.a.org",
-                                   "www.b.org/x"}));
+    EXPECT_EQ(list.lines(),
+              (Lines{"", "A.org...", "http...", "https...", "www.a.org", "www.b.org/x"}));
     EXPECT_EQ(readFile("firsturls.txt"),
               seedRecords({"", "A.org...", "http...", "https...", "www.a.org", "www.b.org/x"}));
     EXPECT_EQ(readFile("firstindex.idx"), seedIndex(6));
@@ -309,7 +309,8 @@ TEST_F(ImportListTest, RunningOutOfMemoryKeepsThePreviousList)
     }
     close(results[1]);
     std::string report(256, '\0');
-    report.resize(static_cast<std::size_t>(std::max<ssize_t>(0, read(results[0], report.data(), report.size()))));
+    report.resize(static_cast<std::size_t>(
+        std::max<ssize_t>(0, read(results[0], report.data(), report.size()))));
     close(results[0]);
     waitpid(child, nullptr, 0);
     EXPECT_EQ(report, "out of memory|kept");

@@ -1,14 +1,14 @@
 #include "norvale/LineList.h"
-#include "tests/norvale/ScratchFolder.h"
 #include "norvale/SeedFiles.h"
+#include "tests/norvale/ScratchFolder.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <random>
-#include <thread>
-#include <csignal>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -87,8 +87,9 @@ TEST_F(SaveKillTest, NextStartLoadsTheOldOrTheNewListWithItsIndex)
         ASSERT_EQ(readFile("firstindex.idx"), seedIndex(loaded.count())) << "trial " << trial;
         ASSERT_EQ(filesBesideThePair(), Lines{}) << "trial " << trial;
     }
-    std::cout << "Killed " << trials << " saves of " << lineCount << " lines: the next start loaded "
-              << oldLoads << " times the old list and " << newLoads << " times the new one\n";
+    std::cout << "Killed " << trials << " saves of " << lineCount
+              << " lines: the next start loaded " << oldLoads << " times the old list and "
+              << newLoads << " times the new one\n";
 }
 
 } // namespace

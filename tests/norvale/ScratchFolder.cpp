@@ -26,7 +26,8 @@ std::vector<std::string> ScratchFolder::filesBesideThePair()
 {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator("."))
-        if (entry.path().filename() != "firsturls.txt" && entry.path().filename() != "firstindex.idx")
+        if (entry.path().filename() != "firsturls.txt" &&
+            entry.path().filename() != "firstindex.idx")
             names.push_back(entry.path().filename().string());
     return names;
 }

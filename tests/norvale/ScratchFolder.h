@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/support/FileTesting.h"
 #include "runtime/FaultInjection.h"
+#include "tests/support/FileTesting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "norvale/LineList.h"
-#include "tests/norvale/ScratchFolder.h"
 #include "norvale/SeedFiles.h"
+#include "norvale/LineList.h"
 #include "runtime/Errors.h"
+#include "tests/norvale/ScratchFolder.h"
 #include "tests/support/RowName.h"
 
 #include <algorithm>

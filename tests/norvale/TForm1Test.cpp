@@ -1,8 +1,8 @@
 #include "norvale/TForm1.h"
 #include "norvale/LineMemo.h"
-#include "tests/norvale/ScratchFolder.h"
 #include "runtime/AnsiText.h"
 #include "runtime/ErrorBox.h"
+#include "tests/norvale/ScratchFolder.h"
 #include "tests/support/ErrorBoxRecorder.h"
 
 #include <QApplication>
@@ -123,8 +123,8 @@ TEST_F(SeedListWindow, ShowsItsControlsInPlace)
         }
     }
     EXPECT_EQ(window.Label1->mapTo(&window, QPoint(0, 0)), QPoint(8, 42));
-    EXPECT_TRUE(window.Panel3->geometry().contains(window.Image1->geometry().translated(
-        window.Panel3->pos())));
+    EXPECT_TRUE(window.Panel3->geometry().contains(
+        window.Image1->geometry().translated(window.Panel3->pos())));
     EXPECT_FALSE(window.Image1->pixmap().isNull());
     EXPECT_EQ(window.Image1->pixmap().size(), QSize(206, 48));
     EXPECT_FALSE(window.windowIcon().isNull());
@@ -137,9 +137,8 @@ TEST_F(SeedListWindow, TabVisitsTheControlsInOrderFromTheMemo)
     TForm1& window = open();
     QApplication::setActiveWindow(&window);
     EXPECT_EQ(QApplication::focusWidget(), window.Memo1);
-    const QWidget* order[] = {window.Button3, window.Edit1,   window.Button1,
-                              window.Button2, window.Button4, window.Button5,
-                              window.Memo1};
+    const QWidget* order[] = {window.Button3, window.Edit1,   window.Button1, window.Button2,
+                              window.Button4, window.Button5, window.Memo1};
     for (const QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next);
@@ -262,7 +261,8 @@ TEST_F(SeedListWindow, ClosingSavesTheTypedListWithoutAdjacentDuplicates)
         std::string saved;
     } rows[] = {
         {"equal lines together", {"z.org", "x.org", "x.org"}, seedRecords({"z.org", "x.org"})},
-        {"equal lines apart", {"x.org", "z.org", "x.org"},
+        {"equal lines apart",
+         {"x.org", "z.org", "x.org"},
          seedRecords({"x.org", "z.org", "x.org"})},
     };
     for (const auto& row : rows) {

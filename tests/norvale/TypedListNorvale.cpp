@@ -1,8 +1,8 @@
 // Norvale holding a list typed by hand and not yet saved: it types its command-line
 // arguments into the memo, one line each, says "ready" and runs as the real program does,
 // so that a test can stop it from outside.
-#include "norvale/TForm1.h"
 #include "norvale/LineMemo.h"
+#include "norvale/TForm1.h"
 #include "runtime/Application.h"
 
 #include <QApplication>

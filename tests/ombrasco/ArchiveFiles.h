@@ -97,4 +97,3 @@ inline std::string archiveBytes(std::int32_t cardinality, int records)
         bytes += numberedRecord(K);
     return bytes;
 }
-

@@ -40,13 +40,20 @@ struct Mapping {
 };
 
 const Mapping mappings[] = {
-    {"Nul", 0x00, 0x0000},           {"Letter", 0x41, u'A'},
-    {"Euro", 0x80, 0x20AC},          {"Undefined81", 0x81, 0x0081},
-    {"LowQuote", 0x82, 0x201A},      {"Undefined8D", 0x8D, 0x008D},
-    {"CapitalZCaron", 0x8E, 0x017D}, {"Undefined8F", 0x8F, 0x008F},
-    {"Undefined90", 0x90, 0x0090},   {"TradeMark", 0x99, 0x2122},
-    {"Undefined9D", 0x9D, 0x009D},   {"CapitalYDiaeresis", 0x9F, 0x0178},
-    {"NoBreakSpace", 0xA0, 0x00A0},  {"SmallEAcute", 0xE9, 0x00E9},
+    {"Nul", 0x00, 0x0000},
+    {"Letter", 0x41, u'A'},
+    {"Euro", 0x80, 0x20AC},
+    {"Undefined81", 0x81, 0x0081},
+    {"LowQuote", 0x82, 0x201A},
+    {"Undefined8D", 0x8D, 0x008D},
+    {"CapitalZCaron", 0x8E, 0x017D},
+    {"Undefined8F", 0x8F, 0x008F},
+    {"Undefined90", 0x90, 0x0090},
+    {"TradeMark", 0x99, 0x2122},
+    {"Undefined9D", 0x9D, 0x009D},
+    {"CapitalYDiaeresis", 0x9F, 0x0178},
+    {"NoBreakSpace", 0xA0, 0x00A0},
+    {"SmallEAcute", 0xE9, 0x00E9},
     {"SmallYDiaeresis", 0xFF, 0x00FF},
 };
 
@@ -60,8 +67,7 @@ TEST_P(AnsiMapping, GoesBothWays)
     EXPECT_EQ(fromQString(QString(QChar(row.character))), byte);
 }
 
-INSTANTIATE_TEST_SUITE_P(CodePage, AnsiMapping, testing::ValuesIn(mappings),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(CodePage, AnsiMapping, testing::ValuesIn(mappings), RowName());
 
 struct Unmapped {
     const char* name;

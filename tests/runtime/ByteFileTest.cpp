@@ -91,8 +91,7 @@ TEST_P(ByteFileOpenFailure, RaisesTheCodeAndLeavesTheFileAlone)
     EXPECT_FALSE(std::filesystem::exists(folder.path("absent")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ByteFileOpenFailure, testing::ValuesIn(openFailures),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(Cases, ByteFileOpenFailure, testing::ValuesIn(openFailures), RowName());
 
 TEST(ByteFileOpen, NameOf259CharactersOpens)
 {
@@ -252,7 +251,8 @@ TEST(ByteFileRead, BlocksOfMixedSizesGiveTheBytesInOrder)
     file.openExisting(folder.write("big", content));
 
     std::string seen;
-    for (const std::size_t block : std::vector<std::size_t>{1, 70'000, 3, 65'536, 65'535, 10, 200'000})
+    for (const std::size_t block :
+         std::vector<std::size_t>{1, 70'000, 3, 65'536, 65'535, 10, 200'000})
         seen += readAll(file, block);
     EXPECT_EQ(seen.size(), content.size());
     EXPECT_TRUE(seen == content);
@@ -442,8 +442,10 @@ TEST(ReplaceFile, KeepsThePermissionsOfTheReplacedFile)
     TestFolder folder;
     const std::string source = folder.write("new.tmp", "new");
     const std::string target = folder.write("list.txt", "old");
-    std::filesystem::permissions(source, perms::owner_read | perms::owner_write | perms::others_read);
-    std::filesystem::permissions(target, perms::owner_read | perms::owner_write | perms::group_read);
+    std::filesystem::permissions(source,
+                                 perms::owner_read | perms::owner_write | perms::others_read);
+    std::filesystem::permissions(target,
+                                 perms::owner_read | perms::owner_write | perms::group_read);
     runtime::replaceFile(source, target);
     EXPECT_EQ(std::filesystem::status(target).permissions(),
               perms::owner_read | perms::owner_write | perms::group_read);

@@ -1,7 +1,7 @@
 #include "runtime/ErrorBox.h"
 #include "runtime/Errors.h"
-#include "tests/support/RowName.h"
 #include "tests/support/ErrorBoxRecorder.h"
+#include "tests/support/RowName.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -43,8 +43,7 @@ TEST_P(ProgramTitle, IsTheFileNameUpToItsFirstDot)
     EXPECT_EQ(runtime::programTitle(GetParam().executable), GetParam().title);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ProgramTitle, testing::ValuesIn(titles),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(Paths, ProgramTitle, testing::ValuesIn(titles), RowName());
 
 struct Text {
     const char* name;
@@ -73,8 +72,7 @@ TEST_P(BoxText, AddsAFullStopAfterCharactersThatSortAfterIt)
     EXPECT_EQ(runtime::boxText(GetParam().message), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, BoxText, testing::ValuesIn(texts),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(Messages, BoxText, testing::ValuesIn(texts), RowName());
 
 class Guard : public testing::Test {
 protected:
@@ -93,8 +91,7 @@ TEST_F(Guard, ShowsTheErrorOfAFailingHandlerWithAFullStop)
         {"IoError", [] { throw runtime::IoError(2); }, "File not found."},
         {"ConvertError", [] { throw runtime::ConvertError("abc"); },
          "'abc' is not a valid integer value."},
-        {"OtherException", [] { throw std::runtime_error("Something broke"); },
-         "Something broke."},
+        {"OtherException", [] { throw std::runtime_error("Something broke"); }, "Something broke."},
         {"OutOfMemory", [] { throw std::bad_alloc(); }, "Out of memory."},
     };
     for (const Failure& failure : failures) {

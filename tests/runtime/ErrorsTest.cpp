@@ -38,8 +38,7 @@ TEST_P(IoErrorText, CarriesTheCodeAndTheRuntimeText)
     EXPECT_STREQ(error.what(), row.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, IoErrorText, testing::ValuesIn(codeTexts),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(Codes, IoErrorText, testing::ValuesIn(codeTexts), RowName());
 
 struct ErrnoCode {
     const char* name;
@@ -49,12 +48,10 @@ struct ErrnoCode {
 
 // ENOENT depends on the path; the file tests cover it.
 const ErrnoCode errnoCodes[] = {
-    {"NameTooLong", ENAMETOOLONG, 3}, {"NotAFolder", ENOTDIR, 3},
-    {"SymlinkLoop", ELOOP, 3},        {"OwnLimit", EMFILE, 4},
-    {"SystemLimit", ENFILE, 4},       {"NoPermission", EACCES, 5},
-    {"NotPermitted", EPERM, 5},       {"ReadOnlyFileSystem", EROFS, 5},
-    {"IsAFolder", EISDIR, 5},         {"NoSpace", ENOSPC, 101},
-    {"QuotaExceeded", EDQUOT, 101},
+    {"NameTooLong", ENAMETOOLONG, 3}, {"NotAFolder", ENOTDIR, 3},       {"SymlinkLoop", ELOOP, 3},
+    {"OwnLimit", EMFILE, 4},          {"SystemLimit", ENFILE, 4},       {"NoPermission", EACCES, 5},
+    {"NotPermitted", EPERM, 5},       {"ReadOnlyFileSystem", EROFS, 5}, {"IsAFolder", EISDIR, 5},
+    {"NoSpace", ENOSPC, 101},         {"QuotaExceeded", EDQUOT, 101},
 };
 
 class IoCodeFromErrno : public testing::TestWithParam<ErrnoCode> {};
@@ -64,8 +61,7 @@ TEST_P(IoCodeFromErrno, MapsToTheRuntimeCode)
     EXPECT_EQ(runtime::ioCodeFromErrno(GetParam().errorNumber, "/tmp/any"), GetParam().code);
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, IoCodeFromErrno, testing::ValuesIn(errnoCodes),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(Errors, IoCodeFromErrno, testing::ValuesIn(errnoCodes), RowName());
 
 TEST(IoCodeFromErrno, UnmappedErrorShowsAsIoErrorWithItsNumber)
 {

@@ -1,5 +1,5 @@
-#include "runtime/Errors.h"
 #include "runtime/IntegerText.h"
+#include "runtime/Errors.h"
 #include "tests/support/RowName.h"
 
 #include <gtest/gtest.h>
@@ -81,8 +81,7 @@ TEST_P(StrToInt, ReadsASigned32BitNumberOrRefusesTheText)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StrToInt, testing::ValuesIn(parses),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(Texts, StrToInt, testing::ValuesIn(parses), RowName());
 
 TEST(IntToStr, WritesDecimalWithAMinusAndNoGrouping)
 {
@@ -91,8 +90,7 @@ TEST(IntToStr, WritesDecimalWithAMinusAndNoGrouping)
     EXPECT_EQ(runtime::IntToStr(-15), "-15");
     EXPECT_EQ(runtime::IntToStr(std::numeric_limits<std::int32_t>::min()), "-2147483648");
     EXPECT_EQ(runtime::IntToStr(5'000'000'000LL), "5000000000");
-    EXPECT_EQ(runtime::IntToStr(std::numeric_limits<std::int64_t>::min()),
-              "-9223372036854775808");
+    EXPECT_EQ(runtime::IntToStr(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808");
 }
 
 } // namespace

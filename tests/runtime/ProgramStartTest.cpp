@@ -1,7 +1,7 @@
-#include "runtime/ErrorBox.h"
 #include "runtime/ProgramStart.h"
-#include "tests/support/FileTesting.h"
+#include "runtime/ErrorBox.h"
 #include "tests/support/ErrorBoxRecorder.h"
+#include "tests/support/FileTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,9 @@ class StartProgramHidden : public testing::Test {
 protected:
     static std::size_t openDescriptors()
     {
-        return static_cast<std::size_t>(std::distance(
-            std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
+        return static_cast<std::size_t>(
+            std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                          std::filesystem::directory_iterator()));
     }
 
     // The detached start reaps its middle process: the program is never our child.

@@ -1,17 +1,17 @@
-#include "tests/support/FileTesting.h"
 #include "runtime/SafeSave.h"
+#include "tests/support/FileTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <vector>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST(RemoveAbandonedAsides, RemovesOnlyTheTargetsAsidesOfEndedProcesses)
     const std::string ours = "list.txt." + std::to_string(getpid()) + "-1.tmp";
     const std::string running = "list.txt." + std::to_string(getppid()) + "-1.tmp";
     const std::vector<std::string> kept = {
-        running, "list.txt", "list.txt.tmp", "list.txt.12x-1.tmp", "other.txt.1-1.tmp",
+        running,          "list.txt", "list.txt.tmp", "list.txt.12x-1.tmp", "other.txt.1-1.tmp",
         "list.txt.-1.tmp"};
     for (const std::string& name : kept)
         folder.write(name, "x");

@@ -26,9 +26,8 @@ struct AccessibleControl {
 
 inline void PrintTo(const AccessibleControl& control, std::ostream* out)
 {
-    *out << "{role 0x" << std::hex << control.role << std::dec << ", \"" << control.name
-         << "\", \"" << control.description << "\", labelled by \"" << control.labelledBy
-         << "\"}";
+    *out << "{role 0x" << std::hex << control.role << std::dec << ", \"" << control.name << "\", \""
+         << control.description << "\", labelled by \"" << control.labelledBy << "\"}";
 }
 
 // The panes, viewports and scroll bars that hold or move a control are not controls of
@@ -50,8 +49,7 @@ inline void collectControls(QAccessibleInterface* node, std::vector<AccessibleCo
             labelledBy = other->text(QAccessible::Name).toStdString();
         if (!isStructure(child->role()))
             controls.push_back({child->role(), child->text(QAccessible::Name).toStdString(),
-                                child->text(QAccessible::Description).toStdString(),
-                                labelledBy});
+                                child->text(QAccessible::Description).toStdString(), labelledBy});
         collectControls(child, controls);
     }
 }

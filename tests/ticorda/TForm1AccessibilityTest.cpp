@@ -1,5 +1,5 @@
-#include "ticorda/TForm1.h"
 #include "tests/support/WindowChecks.h"
+#include "ticorda/TForm1.h"
 
 #include <gtest/gtest.h>
 
