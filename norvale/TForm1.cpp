@@ -5,6 +5,7 @@
 #include "norvale/SeedFiles.h"
 #include "runtime/AnsiText.h"
 #include "runtime/Application.h"
+#include "runtime/Controls.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/IntegerText.h"
 #include "runtime/SystemNames.h"
@@ -20,14 +21,6 @@
 namespace {
 
 const char* const CountText = "Gli indirizzi caricati sono : ";
-
-QFrame* makePanel(QWidget* parent)
-{
-    auto* panel = new QFrame(parent);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setLineWidth(1);
-    return panel;
-}
 
 } // namespace
 
@@ -61,13 +54,13 @@ void TForm1::createControls()
     setPalette(face);
     setAutoFillBackground(true);
 
-    Panel3 = makePanel(this);
+    Panel3 = runtime::newPanel(this);
     Image1 = new QLabel(Panel3);
     Image1->setPixmap(QPixmap(QStringLiteral(":/norvale/banner.png")));
     Image1->setScaledContents(true);
 
-    Panel2 = makePanel(this);
-    Label1 = new QLabel(runtime::toQString("N\xB0"), Panel2);
+    Panel2 = runtime::newPanel(this);
+    Label1 = runtime::newLabel("N\xB0", Panel2);
     QFont labelFont(QStringLiteral("Arial"), 10);
     labelFont.setBold(true);
     Label1->setFont(labelFont);
@@ -78,7 +71,7 @@ void TForm1::createControls()
     Button4 = runtime::newButton("Indirizzi UNICI", Panel2);
     Button5 = runtime::newButton("Esci", Panel2);
 
-    Panel1 = makePanel(this);
+    Panel1 = runtime::newPanel(this);
     Memo1 = new LineMemo(Panel1);
     // The editor draws with its own style font, not the widget's inherited one.
     Memo1->setFont(font());

@@ -3,6 +3,7 @@
 #include "common/ZebrikArchiveLibrary.h"
 #include "runtime/AnsiText.h"
 #include "runtime/Application.h"
+#include "runtime/Controls.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/IntegerText.h"
 #include "runtime/Paths.h"
@@ -41,20 +42,6 @@ QPlainTextEdit* makeTextBox(QWidget* parent)
     return box;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* text, const QFont& font)
-{
-    auto* label = new QLabel(runtime::toQString(text), parent);
-    label->setFont(font);
-    return label;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* text, const QFont& font)
-{
-    QPushButton* button = runtime::newButton(text, parent);
-    button->setFont(font);
-    return button;
-}
-
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
@@ -77,15 +64,15 @@ void TForm1::createControls()
     QFont bold = font();
     bold.setBold(true);
 
-    Label3 = makeLabel(this, "Tracciato del record HEAD:", bold);
+    Label3 = runtime::withFont(runtime::newLabel("Tracciato del record HEAD:", this), bold);
     Head = makeTextBox(this);
-    Label2 = makeLabel(this, "Tracciato del record GENERICO:", bold);
+    Label2 = runtime::withFont(runtime::newLabel("Tracciato del record GENERICO:", this), bold);
     Records = makeTextBox(this);
-    Label1 = makeLabel(this, "Posizione nell'archivio HASH:", bold);
+    Label1 = runtime::withFont(runtime::newLabel("Posizione nell'archivio HASH:", this), bold);
     EditPos = new QLineEdit(this);
-    Button3 = makeButton(this, "Vai!", bold);
-    Button1 = makeButton(this, "<<", bold);
-    Button2 = makeButton(this, ">>", bold);
+    Button3 = runtime::withFont(runtime::newButton("Vai!", this), bold);
+    Button1 = runtime::withFont(runtime::newButton("<<", this), bold);
+    Button2 = runtime::withFont(runtime::newButton(">>", this), bold);
     describeControls();
 }
 

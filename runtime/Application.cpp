@@ -1,15 +1,10 @@
 #include "runtime/Application.h"
 
-#include "runtime/AnsiText.h"
 #include "runtime/SessionEnd.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFont>
-#include <QPointer>
-#include <QProxyStyle>
-#include <QPushButton>
-#include <QStyleOption>
 #include <QWidget>
 
 namespace runtime {
@@ -23,30 +18,6 @@ QAccessibleInterface* windowInterface(const QString& /*className*/, QObject* obj
     if (widget && widget->property(WindowRoleProperty).toBool())
         return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;
-}
-
-// The tools' buttons are 17 pixels high and as wide as their captions in the old system
-// font: the caption may use the whole button, bevel included, as it did there. A glyph's
-// side bearing keeps the ink off the bevel.
-class ButtonStyle : public QProxyStyle {
-public:
-    QRect subElementRect(SubElement element, const QStyleOption* option,
-                         const QWidget* widget) const override
-    {
-        if (element == SE_PushButtonContents)
-            return option->rect;
-        return QProxyStyle::subElementRect(element, option, widget);
-    }
-};
-
-QStyle* buttonStyle()
-{
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = new ButtonStyle;
-        style->setParent(qApp);
-    }
-    return style;
 }
 
 } // namespace
@@ -66,15 +37,6 @@ void terminateApplication()
 void minimizeApplication(QWidget* mainWindow)
 {
     mainWindow->setWindowState(mainWindow->windowState() | Qt::WindowMinimized);
-}
-
-QPushButton* newButton(const char* text, QWidget* parent)
-{
-    auto* button = new QPushButton(toQString(text), parent);
-    button->setStyle(buttonStyle());
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
 }
 
 void useWindowRole(QWidget* window)

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 
-class QPushButton;
 class QWidget;
 
 namespace runtime {
@@ -26,10 +25,6 @@ void terminateApplication();
 
 // Minimising a window that is already minimised does nothing.
 void minimizeApplication(QWidget* mainWindow);
-
-// A push button with a code-page text that Enter never clicks: the tools have no default
-// buttons.
-QPushButton* newButton(const char* text, QWidget* parent);
 
 // Gives a window the tools' font, "MS Sans Serif" 8 points. Where that family, or "Arial",
 // is missing, a face of Arial's metrics stands in, so texts keep within the widths they

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test twice: in a normal build with warnings as errors,
-# then under AddressSanitizer and UndefinedBehaviorSanitizer; then runs each fuzz target
-# for ten seconds; then builds the packages, installs them and starts each tool
-# (scripts/test-packages.sh). Any failure or sanitizer report fails the run.
+# then under AddressSanitizer and UndefinedBehaviorSanitizer. Between the two it checks the
+# code's format and runs clang-tidy (scripts/check-style.sh); after them it runs each fuzz
+# target for ten seconds, then builds the packages, installs them and starts each tool
+# (scripts/test-packages.sh). Any failure, finding or sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +18,7 @@ run_suite() {
 }
 
 run_suite build/debug -DCMAKE_BUILD_TYPE=Debug
+scripts/check-style.sh build/debug
 
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"

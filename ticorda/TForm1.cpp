@@ -2,6 +2,7 @@
 
 #include "common/ZebrikArchiveLibrary.h"
 #include "runtime/Application.h"
+#include "runtime/Controls.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/Paths.h"
 #include "runtime/ProgramStart.h"
