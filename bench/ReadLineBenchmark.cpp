@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::size_t FileSize = 50 * 1024 * 1024;
+constexpr std::size_t FileSize = std::size_t{50} * 1024 * 1024;
 
 std::string makeFile()
 {
@@ -31,7 +31,8 @@ void BM_ReadLine50MB(benchmark::State& state)
 {
     const std::string path = makeFile();
     std::size_t lines = 0;
-    for (auto _ : state) {
+    // The loop variable only counts the runs.
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
         runtime::ByteFile file;
         file.openExisting(path);
         lines = 0;

@@ -484,7 +484,8 @@ bool LineMemo::viewportEvent(QEvent* event)
 
 bool LineMemo::focusNextPrevChild(bool next)
 {
-    return QWidget::focusNextPrevChild(next);
+    // The editor's own override keeps Tab in the text; here Tab moves to the next control.
+    return QWidget::focusNextPrevChild(next); // NOLINT(bugprone-parent-virtual-call)
 }
 
 QVariant LineMemo::inputMethodQuery(Qt::InputMethodQuery query) const

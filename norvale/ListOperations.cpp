@@ -27,12 +27,9 @@ bool isSeparator(char byte)
 // smaller line, so most comparisons of a large sort never touch the strings.
 std::uint64_t prefixKey(const std::string& line, std::size_t offset)
 {
-    unsigned char bytes[8] = {};
-    if (offset < line.size())
-        std::memcpy(bytes, line.data() + offset, std::min<std::size_t>(8, line.size() - offset));
     std::uint64_t key = 0;
-    for (const unsigned char byte : bytes)
-        key = (key << 8) | byte;
+    for (std::size_t index = offset; index < offset + 8; ++index)
+        key = (key << 8) | (index < line.size() ? static_cast<unsigned char>(line[index]) : 0U);
     return key;
 }
 

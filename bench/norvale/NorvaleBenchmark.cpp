@@ -130,7 +130,7 @@ double referenceSort(const std::string& name)
 
 std::string prepareImportFile(int lineCount)
 {
-    const std::string name = "import-" + std::to_string(lineCount) + ".txt";
+    std::string name = "import-" + std::to_string(lineCount) + ".txt";
     if (!std::filesystem::exists(name))
         writeImportFile(name, lineCount);
     std::printf("import file: %d lines, %.1f MB\n", lineCount,
@@ -256,6 +256,7 @@ void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QStr
 double medianKey(TForm1& window, int key, const QString& text)
 {
     std::vector<double> times;
+    times.reserve(10);
     for (int count = 0; count < 10; ++count) {
         times.push_back(secondsOf([&] {
             press(window.Memo1, key, Qt::NoModifier, text);
@@ -274,6 +275,7 @@ int runEdit(int lineCount)
     std::unique_ptr<TForm1> window = emptyWindow();
     // A sorted list of distinct lines, every one of them ending below "z".
     std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(lineCount));
     for (int index = 0; index < lineCount; ++index)
         lines.push_back("www.sito" + std::to_string(1000000000 + index) + ".it/");
     window->Memo1->setLines(lines);

@@ -27,7 +27,7 @@ class ArchiveFile : public ::testing::Test {
 protected:
     fs::path write(const std::string& bytes)
     {
-        const fs::path path = folder.root() / "test.hash";
+        fs::path path = folder.root() / "test.hash";
         writeFile(path, bytes);
         return path;
     }

@@ -59,21 +59,21 @@ public:
 
     std::string write(const std::string& relative, const std::string& bytes) const
     {
-        const std::string name = path(relative);
+        std::string name = path(relative);
         writeFile(name, bytes);
         return name;
     }
 
     std::string writeReadOnly(const std::string& relative, const std::string& bytes) const
     {
-        const std::string name = write(relative, bytes);
+        std::string name = write(relative, bytes);
         makeReadOnly(name);
         return name;
     }
 
     std::string makeFolder(const std::string& relative) const
     {
-        const std::string name = path(relative);
+        std::string name = path(relative);
         std::filesystem::create_directories(name);
         return name;
     }
