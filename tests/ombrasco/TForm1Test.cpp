@@ -262,7 +262,7 @@ TEST_F(BrowserWindow, VaiRefusesTextThatIsNotAWholeNumber)
                              "-2147483649", "$123456789"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(boxesOf([&] { clickVai(text); }),
-                  Texts{"'" + std::string(text) + "' is not a valid integer value."});
+                  Texts{std::string("'") + text + "' is not a valid integer value."});
         EXPECT_EQ(shown(), recordLines(1));
     }
     click(form->Button2);
