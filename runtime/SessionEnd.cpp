@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,10 +18,13 @@ namespace {
 // A signal handler may do next to nothing; it writes a byte that the event loop reads.
 int stopPipe[2] = {-1, -1};
 
+// The interrupted code may be about to read errno, so the handler leaves it as it was.
 extern "C" void onStopSignal(int)
 {
+    const int interruptedErrno = errno;
     const char byte = 0;
     [[maybe_unused]] const auto written = ::write(stopPipe[1], &byte, 1);
+    errno = interruptedErrno;
 }
 
 void catchStopSignals()
