@@ -91,7 +91,7 @@ std::size_t cutPosition(std::string_view Text, int N)
     return std::string_view::npos;
 }
 
-// The list was cleared before reading; read lines hold no CR or LF at all.
+// The read lines replace the list; they hold no CR or LF at all.
 void fillList(LineList& List, std::vector<std::string>& lines)
 {
     List.changeLines([&lines](std::vector<std::string>& all) { all = std::move(lines); },

@@ -145,7 +145,7 @@ void repairIndex()
         return;
     const std::string aside = runtime::asideName(SeedIndexFileName);
     try {
-        writeIndex(recordsInListFile(), aside, Durability::Synced);
+        writeIndex(static_cast<std::size_t>(*listSize / RecordSize), aside, Durability::Synced);
         runtime::replaceFile(aside, SeedIndexFileName);
     } catch (...) {
         discard(aside);

@@ -270,27 +270,6 @@ void replaceFile(const std::string& source, const std::string& target)
         raiseFromErrno(errno, systemTarget);
 }
 
-void syncFolderOf(const std::string& name)
-{
-    const std::string systemName = toSystemPath(name);
-    const auto slash = systemName.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : systemName.substr(0, slash + 1);
-    raiseInjectedFault(SystemCall::Open, folder);
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        raiseFromErrno(errno, folder);
-    int failure = injectedFault(SystemCall::Sync);
-    if (failure == 0 && ::fsync(descriptor) != 0 && errno != EINVAL)
-        failure = errno;
-    const int closeFault = injectedFault(SystemCall::Close);
-    if (::close(descriptor) != 0 && failure == 0 && errno != EINTR)
-        failure = errno;
-    if (failure == 0)
-        failure = closeFault;
-    if (failure != 0)
-        raiseFromErrno(failure, folder);
-}
-
 std::optional<std::int64_t> existingFileSize(const std::string& name)
 {
     struct stat status {};

@@ -70,11 +70,8 @@ private:
 // Puts `source` in the place of `target` in one step, so a reader sees either the old
 // file or the new one, never a part; the new file keeps the old one's permissions. A
 // read-only target is refused, as opening it would be. The change reaches the disk with
-// syncFolderOf().
+// syncFolderOf() (SafeSave.h).
 void replaceFile(const std::string& source, const std::string& target);
-
-// Waits until the renames in the folder that holds `name` are on the disk.
-void syncFolderOf(const std::string& name);
 
 // The size of the file in bytes, or nothing when there is no such file.
 std::optional<std::int64_t> existingFileSize(const std::string& name);

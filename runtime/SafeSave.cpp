@@ -1,5 +1,7 @@
 #include "runtime/SafeSave.h"
 
+#include "runtime/Errors.h"
+#include "runtime/FaultInjection.h"
 #include "runtime/Paths.h"
 
 #include <atomic>
@@ -44,6 +46,12 @@ pid_t asideOwner(std::string_view name, std::string_view target)
     return owner;
 }
 
+// The folder that holds `name`, opened for a sync or a lock; -1 with errno set on failure.
+int openFolderOf(const std::string& name)
+{
+    return ::open(splitPath(name).folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 bool hasEnded(pid_t process)
 {
     return process == ::getpid() || (::kill(process, 0) != 0 && errno == ESRCH);
@@ -69,10 +77,29 @@ void removeAbandonedAsides(const std::string& target)
     }
 }
 
+void syncFolderOf(const std::string& name)
+{
+    const std::string folder = splitPath(name).folder.string();
+    if (const int fault = injectedFault(SystemCall::Open))
+        raiseFromErrno(fault, folder);
+    const int descriptor = openFolderOf(name);
+    if (descriptor < 0)
+        raiseFromErrno(errno, folder);
+    int failure = injectedFault(SystemCall::Sync);
+    if (failure == 0 && ::fsync(descriptor) != 0 && errno != EINVAL)
+        failure = errno;
+    const int closeFault = injectedFault(SystemCall::Close);
+    if (::close(descriptor) != 0 && failure == 0 && errno != EINTR)
+        failure = errno;
+    if (failure == 0)
+        failure = closeFault;
+    if (failure != 0)
+        raiseFromErrno(failure, folder);
+}
+
 FolderLock::FolderLock(const std::string& name)
 {
-    const auto folder = splitPath(name).folder;
-    descriptor_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    descriptor_ = openFolderOf(name);
     if (descriptor_ < 0)
         return;
     while (::flock(descriptor_, LOCK_EX) != 0) {

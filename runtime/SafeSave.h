@@ -17,6 +17,9 @@ std::string asideName(const std::string& target);
 // earlier saves of this process. Best effort: a file that cannot be removed stays.
 void removeAbandonedAsides(const std::string& target);
 
+// Waits until the renames in the folder that holds `name` are on the disk.
+void syncFolderOf(const std::string& name);
+
 // Holds the folder of a file locked against the FolderLock of other processes while it
 // lives. Where the file system cannot lock a folder, nothing is locked.
 class FolderLock {
