@@ -31,8 +31,13 @@ std::string SubStrEllipsis(std::string_view Text, int First, int Last)
         Last = lengthOf(Text);
         return First > Last ? std::string() : copyRange(Text, First, Last);
     }
-    if (Last - First >= 4)
-        return copyRange(Text, First, Last - 3) + "...";
+    if (Last - First >= 4) {
+        std::string marked;
+        marked.reserve(static_cast<std::size_t>(Last - First + 1));
+        marked.append(Text.substr(static_cast<std::size_t>(First - 1),
+                                  static_cast<std::size_t>(Last - 3 - First + 1)));
+        return marked.append("...");
+    }
     return "none";
 }
 

@@ -2,9 +2,11 @@
 
 #include "common/ZebrikArchiveLibrary.h"
 #include "common/ZebrikStringLibrary.h"
+#include "norvale/ImportReading.h"
 #include "norvale/LineList.h"
 #include "norvale/SeedFiles.h"
 #include "runtime/ByteFile.h"
+#include "runtime/SideBySide.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -33,34 +35,70 @@ std::uint64_t prefixKey(const std::string& line, std::size_t offset)
     return key;
 }
 
-void sortLines(std::vector<std::string>& lines)
+struct SortEntry {
+    std::uint64_t head;
+    std::uint64_t next;
+    std::uint32_t index;
+};
+
+using SortEntries = std::vector<SortEntry>::iterator;
+
+bool keyLess(const SortEntry& left, const SortEntry& right)
 {
-    struct Entry {
-        std::uint64_t head;
-        std::uint64_t next;
-        std::uint32_t index;
-    };
-    std::vector<Entry> entries(lines.size());
-    for (std::size_t index = 0; index < lines.size(); ++index)
-        entries[index] = {prefixKey(lines[index], 0), prefixKey(lines[index], 8),
-                          static_cast<std::uint32_t>(index)};
-    // The keys alone first; only lines whose first sixteen bytes agree are then compared
-    // whole, within their short run, so the strings are rarely looked at.
-    const auto keyLess = [](const Entry& left, const Entry& right) {
-        return left.head != right.head ? left.head < right.head : left.next < right.next;
-    };
-    std::sort(entries.begin(), entries.end(), keyLess);
-    const auto lineLess = [&lines](const Entry& left, const Entry& right) {
+    return left.head != right.head ? left.head < right.head : left.next < right.next;
+}
+
+// The keys alone first; only lines whose first sixteen bytes agree are then compared whole,
+// within their short run, so the strings are rarely looked at.
+void sortEntries(SortEntries first, SortEntries last, const std::vector<std::string>& lines)
+{
+    std::sort(first, last, keyLess);
+    const auto lineLess = [&lines](const SortEntry& left, const SortEntry& right) {
         return LineLess(lines[left.index], lines[right.index]);
     };
-    for (auto run = entries.begin(); run != entries.end();) {
-        const auto runEnd = std::find_if(run + 1, entries.end(), [&run](const Entry& entry) {
+    for (auto run = first; run != last;) {
+        const auto runEnd = std::find_if(run + 1, last, [&run](const SortEntry& entry) {
             return entry.head != run->head || entry.next != run->next;
         });
         if (runEnd - run > 1)
             std::sort(run, runEnd, lineLess);
         run = runEnd;
     }
+}
+
+// Below this many lines one thread sorts them all.
+constexpr std::size_t SmallestSplitSort = std::size_t{1} << 16;
+constexpr std::size_t SortSample = 1024;
+
+// The median key of a sample parts the entries in two of about the same size, equal keys
+// on one side, and the two parts are sorted side by side.
+void sortEntriesSideBySide(std::vector<SortEntry>& entries, const std::vector<std::string>& lines)
+{
+    if (entries.size() < SmallestSplitSort) {
+        sortEntries(entries.begin(), entries.end(), lines);
+        return;
+    }
+    std::vector<SortEntry> sample;
+    sample.reserve(SortSample);
+    for (std::size_t taken = 0; taken < SortSample; ++taken)
+        sample.push_back(entries[taken * entries.size() / SortSample]);
+    const auto median = sample.begin() + SortSample / 2;
+    std::nth_element(sample.begin(), median, sample.end(), keyLess);
+    const SortEntry pivot = *median;
+    const auto middle =
+        std::partition(entries.begin(), entries.end(),
+                       [&pivot](const SortEntry& entry) { return keyLess(entry, pivot); });
+    runtime::runSideBySide([&] { sortEntries(middle, entries.end(), lines); },
+                           [&] { sortEntries(entries.begin(), middle, lines); });
+}
+
+void sortLines(std::vector<std::string>& lines)
+{
+    std::vector<SortEntry> entries(lines.size());
+    for (std::size_t index = 0; index < lines.size(); ++index)
+        entries[index] = {prefixKey(lines[index], 0), prefixKey(lines[index], 8),
+                          static_cast<std::uint32_t>(index)};
+    sortEntriesSideBySide(entries, lines);
     // Each line moves to its place along the cycles of the order, so sorting needs no
     // second list of lines.
     for (std::size_t place = 0; place < entries.size(); ++place) {
@@ -119,11 +157,11 @@ std::string ReadUrlLine(runtime::ByteFile& File)
     return ZebrikArchiveLibrary::ReadFilteredLine(File, visible);
 }
 
-std::string CutAtSeparator(std::string Text, int N)
+std::string CutAtSeparator(std::string_view Text, int N)
 {
     const std::size_t position = cutPosition(Text, N);
     if (position == std::string_view::npos)
-        return Text;
+        return std::string(Text);
     return ZebrikStringLibrary::SubStrEllipsis(Text, 1, static_cast<int>(position) + 1);
 }
 
@@ -137,11 +175,8 @@ void ImportList(LineList& List, const std::string& FileName, const std::function
     if (!file.isRegularFile())
         return;
     std::vector<std::string> lines;
-    // Room for lines of 32 bytes on average, so that a list of addresses rarely grows it.
-    lines.reserve(static_cast<std::size_t>(file.size() / 32));
     try {
-        while (!file.eof())
-            lines.push_back(CutAtSeparator(ReadUrlLine(file), 1));
+        ReadImportLines(file, lines);
     } catch (const std::bad_alloc&) {
         // What was read filled the memory: the list could be neither shown nor saved, so
         // the previous one stays, as the seed files on disk still hold it.

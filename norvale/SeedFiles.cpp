@@ -204,6 +204,11 @@ void LoadSeedList(LineList& List)
 
 void SaveSeedList(const LineList& List)
 {
+    SaveSeedLines(List.view());
+}
+
+void SaveSeedLines(const std::vector<std::string>& Lines)
+{
     requireWritableIfPresent(SeedListFileName);
     requireWritableIfPresent(SeedIndexFileName);
     removeAbandonedAsides();
@@ -211,9 +216,8 @@ void SaveSeedList(const LineList& List)
     const std::string indexAside = runtime::asideName(SeedIndexFileName);
     const std::string previousIndex = runtime::asideName(SeedIndexFileName);
     try {
-        const std::vector<std::string>& lines = List.view();
-        writeRecords(lines, listAside);
-        writeIndex(lines.size(), indexAside, Durability::Synced);
+        writeRecords(Lines, listAside);
+        writeIndex(Lines.size(), indexAside, Durability::Synced);
         replacePair(listAside, indexAside, previousIndex);
         runtime::syncFolderOf(SeedListFileName);
     } catch (...) {

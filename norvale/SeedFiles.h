@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class LineList;
 
@@ -33,3 +34,5 @@ std::string SeedRecordToString(const TSeedRecord& Record);
 void LoadSeedList(LineList& List);
 // Rewrites both files from the list.
 void SaveSeedList(const LineList& List);
+// The same from the lines themselves; touches no list, so it may run beside the window.
+void SaveSeedLines(const std::vector<std::string>& Lines);

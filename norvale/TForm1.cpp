@@ -8,6 +8,7 @@
 #include "runtime/Controls.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/IntegerText.h"
+#include "runtime/SideBySide.h"
 #include "runtime/SystemNames.h"
 
 #include <QFrame>
@@ -172,8 +173,16 @@ void TForm1::Button3Click()
     ImportList(*Memo1, runtime::systemNameFromQString(Edit1->text()), [this] {
         Button2Click();
         Button4Click();
-        Button1Click();
+        saveWhileShowing();
     });
+}
+
+// After an import the save and the editor's refill each take a while and share only the
+// finished lines, which neither changes, so they run side by side.
+void TForm1::saveWhileShowing()
+{
+    const std::vector<std::string>& lines = Memo1->view();
+    runtime::runSideBySide([&lines] { SaveSeedLines(lines); }, [this] { Memo1->updateDocument(); });
 }
 
 void TForm1::Button4Click()

@@ -50,4 +50,5 @@ private:
     void connectControls();
     void placeControls();
     void setCountText();
+    void saveWhileShowing();
 };

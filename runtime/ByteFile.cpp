@@ -61,6 +61,20 @@ void ByteFile::create(const std::string& name)
     open(name, O_RDWR | O_CREAT, true);
 }
 
+void ByteFile::openSameAs(const ByteFile& other)
+{
+    other.requireOpen();
+    if (isOpen())
+        close();
+    const int descriptor = ::fcntl(other.descriptor_, F_DUPFD_CLOEXEC, 0);
+    if (descriptor < 0)
+        raiseFromErrno(errno, other.systemName_);
+    descriptor_ = descriptor;
+    systemName_ = other.systemName_;
+    position_ = 0;
+    dropBuffer();
+}
+
 void ByteFile::open(const std::string& name, int flags, bool truncate)
 {
     if (isOpen())

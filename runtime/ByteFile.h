@@ -27,6 +27,9 @@ public:
 
     // Opens an existing file for reading and writing, at position 0.
     void openExisting(const std::string& name);
+    // Opens the file that `other` has open, at position 0, with a position and a buffer of
+    // its own, so that two threads can read it at once.
+    void openSameAs(const ByteFile& other);
     // Creates the file, or empties an existing one, and opens it for reading and writing.
     void create(const std::string& name);
     void close();

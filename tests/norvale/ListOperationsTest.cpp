@@ -4,6 +4,7 @@
 #include "tests/norvale/ScratchFolder.h"
 #include "tests/support/RowName.h"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sys/resource.h>
@@ -165,6 +166,27 @@ TEST(SortLines, AgreesWithTheSelectionSortOnLinesSharingALongStart)
         lines.push_back(line);
     }
     expectSelectionSortOrder(lines);
+}
+
+// Lists long enough to be sorted in two parts: lines that differ early, and lines that all
+// share their first sixteen bytes, so that every key is equal and one part is empty.
+TEST(SortLines, SortsLongListsInTheLineOrder)
+{
+    for (const std::string start : {"", "www.example.org/"}) {
+        std::mt19937 random(2026);
+        Lines lines;
+        for (int index = 0; index < 200000; ++index) {
+            std::string line = start;
+            line.append(random() % 20, '\0');
+            for (std::size_t at = start.size(); at < line.size(); ++at)
+                line[at] = "ab\0\xFF/"[random() % 5];
+            lines.push_back(line);
+        }
+        VectorLineList list(lines);
+        SortLines(list);
+        std::sort(lines.begin(), lines.end(), LineLess);
+        EXPECT_EQ(list.lines(), lines) << start;
+    }
 }
 
 TEST(FindMinLine, FirstOfTheEqualSmallestAndFromWhenToIsBefore)

@@ -1,0 +1,34 @@
+#include "runtime/SideBySide.h"
+
+#include <exception>
+#include <system_error>
+#include <thread>
+
+namespace runtime {
+
+void runSideBySide(const std::function<void()>& aside, const std::function<void()>& here)
+{
+    std::exception_ptr asideFailure;
+    const auto runAside = [&aside, &asideFailure] {
+        try {
+            aside();
+        } catch (...) {
+            asideFailure = std::current_exception();
+        }
+    };
+    std::jthread thread;
+    try {
+        thread = std::jthread(runAside);
+    } catch (const std::system_error&) {
+        // This thread does both, one after the other.
+    }
+    here();
+    if (thread.joinable())
+        thread.join();
+    else
+        runAside();
+    if (asideFailure)
+        std::rethrow_exception(asideFailure);
+}
+
+} // namespace runtime
