@@ -18,6 +18,7 @@ constexpr char LF = '\n';
 constexpr std::size_t MostSingleDeletes = 4096;
 
 constexpr std::size_t BlockSize = 1 << 20;
+constexpr std::size_t LinesAhead = 8;
 
 // Qt makes a widget's accessible even when no client listens, and the editor's own one
 // counts every character before the caret at each repaint. While none listens, the memo
@@ -410,8 +411,12 @@ void LineMemo::replaceDocument(const std::vector<std::string>& lines)
         // In blocks, so the text is never held twice in full.
         std::string block;
         block.reserve(BlockSize + BlockSize / 2);
-        for (const std::string& line : lines) {
-            appendShownLine(block, line);
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            // After a sort the texts lie scattered in memory; asking for one a few lines
+            // ahead hides most of the wait for it.
+            if (index + LinesAhead < lines.size())
+                __builtin_prefetch(lines[index + LinesAhead].data());
+            appendShownLine(block, lines[index]);
             if (block.size() >= BlockSize) {
                 SendScintilla(SCI_APPENDTEXT, block.size(), block.data());
                 block.clear();

@@ -92,22 +92,33 @@ void sortEntriesSideBySide(std::vector<SortEntry>& entries, const std::vector<st
                            [&] { sortEntries(entries.begin(), middle, lines); });
 }
 
-void sortLines(std::vector<std::string>& lines)
+// The lines in sorted order, as the places they come from.
+std::vector<std::uint32_t> sortedOrder(const std::vector<std::string>& lines)
 {
     std::vector<SortEntry> entries(lines.size());
     for (std::size_t index = 0; index < lines.size(); ++index)
         entries[index] = {prefixKey(lines[index], 0), prefixKey(lines[index], 8),
                           static_cast<std::uint32_t>(index)};
     sortEntriesSideBySide(entries, lines);
+    std::vector<std::uint32_t> order(entries.size());
+    for (std::size_t place = 0; place < entries.size(); ++place)
+        order[place] = entries[place].index;
+    return order;
+}
+
+void sortLines(std::vector<std::string>& lines)
+{
+    std::vector<std::uint32_t> order = sortedOrder(lines);
     // Each line moves to its place along the cycles of the order, so sorting needs no
-    // second list of lines.
-    for (std::size_t place = 0; place < entries.size(); ++place) {
-        if (entries[place].index == place)
+    // second list of lines. The order is small enough to stay in the cache, so the next
+    // place is known at once and the moves of the lines overlap.
+    for (std::size_t place = 0; place < order.size(); ++place) {
+        if (order[place] == place)
             continue;
         std::string held = std::move(lines[place]);
         for (std::size_t at = place;;) {
-            const std::size_t from = entries[at].index;
-            entries[at].index = static_cast<std::uint32_t>(at);
+            const std::size_t from = order[at];
+            order[at] = static_cast<std::uint32_t>(at);
             if (from == place) {
                 lines[at] = std::move(held);
                 break;
