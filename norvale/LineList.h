@@ -44,6 +44,16 @@ void addLine(std::vector<std::string>& lines, std::string_view text);
 void removeLine(std::vector<std::string>& lines, int index);
 void removeLines(std::vector<std::string>& lines, const std::vector<int>& ascending);
 
+// Starts loading the text of the line a few places after `index`, if there is one. After a
+// sort the texts lie scattered in memory; a pass over the lines that asks ahead like this
+// does not wait for each in turn.
+inline void loadAhead(const std::vector<std::string>& lines, std::size_t index)
+{
+    constexpr std::size_t Ahead = 8;
+    if (index + Ahead < lines.size())
+        __builtin_prefetch(lines[index + Ahead].data());
+}
+
 // Runs a change on a list's lines and splits what it brought in at CR LF pairs, also when
 // the change fails part-way.
 void changeLinesInPlace(std::vector<std::string>& lines, const LineList::LinesChange& change,

@@ -18,7 +18,6 @@ constexpr char LF = '\n';
 constexpr std::size_t MostSingleDeletes = 4096;
 
 constexpr std::size_t BlockSize = 1 << 20;
-constexpr std::size_t LinesAhead = 8;
 
 // Qt makes a widget's accessible even when no client listens, and the editor's own one
 // counts every character before the caret at each repaint. While none listens, the memo
@@ -412,10 +411,7 @@ void LineMemo::replaceDocument(const std::vector<std::string>& lines)
         std::string block;
         block.reserve(BlockSize + BlockSize / 2);
         for (std::size_t index = 0; index < lines.size(); ++index) {
-            // After a sort the texts lie scattered in memory; asking for one a few lines
-            // ahead hides most of the wait for it.
-            if (index + LinesAhead < lines.size())
-                __builtin_prefetch(lines[index + LinesAhead].data());
+            loadAhead(lines, index);
             appendShownLine(block, lines[index]);
             if (block.size() >= BlockSize) {
                 SendScintilla(SCI_APPENDTEXT, block.size(), block.data());

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace {
@@ -41,7 +43,7 @@ struct SortEntry {
     std::uint32_t index;
 };
 
-using SortEntries = std::vector<SortEntry>::iterator;
+using SortEntries = std::span<SortEntry>::iterator;
 
 bool keyLess(const SortEntry& left, const SortEntry& right)
 {
@@ -72,7 +74,7 @@ constexpr std::size_t SortSample = 1024;
 
 // The median key of a sample parts the entries in two of about the same size, equal keys
 // on one side, and the two parts are sorted side by side.
-void sortEntriesSideBySide(std::vector<SortEntry>& entries, const std::vector<std::string>& lines)
+void sortEntriesSideBySide(std::span<SortEntry> entries, const std::vector<std::string>& lines)
 {
     if (entries.size() < SmallestSplitSort) {
         sortEntries(entries.begin(), entries.end(), lines);
@@ -92,27 +94,44 @@ void sortEntriesSideBySide(std::vector<SortEntry>& entries, const std::vector<st
                            [&] { sortEntries(entries.begin(), middle, lines); });
 }
 
-// The lines in sorted order, as the places they come from.
-std::vector<std::uint32_t> sortedOrder(const std::vector<std::string>& lines)
+// Runs work(first, last) over the places 0 to count, as two halves side by side when
+// there are many, so that each half also first touches its own fresh memory.
+void inTwoHalves(std::size_t count, const std::function<void(std::size_t, std::size_t)>& work)
 {
-    std::vector<SortEntry> entries(lines.size());
-    for (std::size_t index = 0; index < lines.size(); ++index)
-        entries[index] = {prefixKey(lines[index], 0), prefixKey(lines[index], 8),
-                          static_cast<std::uint32_t>(index)};
+    if (count < SmallestSplitSort) {
+        work(0, count);
+        return;
+    }
+    runtime::runSideBySide([&] { work(count / 2, count); }, [&] { work(0, count / 2); });
+}
+
+// The lines in sorted order, as the places they come from.
+std::unique_ptr<std::uint32_t[]> sortedOrder(const std::vector<std::string>& lines)
+{
+    const std::size_t count = lines.size();
+    const auto storage = std::make_unique_for_overwrite<SortEntry[]>(count);
+    const std::span<SortEntry> entries(storage.get(), count);
+    inTwoHalves(count, [&](std::size_t first, std::size_t last) {
+        for (std::size_t index = first; index < last; ++index)
+            entries[index] = {prefixKey(lines[index], 0), prefixKey(lines[index], 8),
+                              static_cast<std::uint32_t>(index)};
+    });
     sortEntriesSideBySide(entries, lines);
-    std::vector<std::uint32_t> order(entries.size());
-    for (std::size_t place = 0; place < entries.size(); ++place)
-        order[place] = entries[place].index;
+    auto order = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+    inTwoHalves(count, [&](std::size_t first, std::size_t last) {
+        for (std::size_t place = first; place < last; ++place)
+            order[place] = entries[place].index;
+    });
     return order;
 }
 
 void sortLines(std::vector<std::string>& lines)
 {
-    std::vector<std::uint32_t> order = sortedOrder(lines);
+    const std::unique_ptr<std::uint32_t[]> order = sortedOrder(lines);
     // Each line moves to its place along the cycles of the order, so sorting needs no
     // second list of lines. The order is small enough to stay in the cache, so the next
     // place is known at once and the moves of the lines overlap.
-    for (std::size_t place = 0; place < order.size(); ++place) {
+    for (std::size_t place = 0; place < lines.size(); ++place) {
         if (order[place] == place)
             continue;
         std::string held = std::move(lines[place]);
@@ -246,6 +265,7 @@ void UniqueLines(LineList& List)
     const std::vector<std::string>& current = List.view();
     std::vector<int> repeated;
     for (std::size_t index = 1; index < current.size(); ++index) {
+        loadAhead(current, index);
         if (current[index] == current[index - 1])
             repeated.push_back(static_cast<int>(index));
     }

@@ -17,8 +17,6 @@ namespace {
 // hundred system calls.
 constexpr std::size_t RecordsPerBlock = 4096;
 
-constexpr std::size_t RecordsAhead = 8;
-
 constexpr std::int64_t RecordSize = sizeof(TSeedRecord::bytes);
 constexpr std::int64_t IndexEntrySize = 4;
 
@@ -58,10 +56,7 @@ void writeRecords(const std::vector<std::string>& lines, const std::string& name
         block.resize((last - first) * sizeof(TSeedRecord::bytes));
         unsigned char* record = block.data();
         for (std::size_t index = first; index < last; ++index) {
-            // After a sort the texts lie scattered in memory; asking for one a few lines
-            // ahead hides most of the wait for it.
-            if (index + RecordsAhead < lines.size())
-                __builtin_prefetch(lines[index + RecordsAhead].data());
+            loadAhead(lines, index);
             layOutRecord(lines[index], record);
             record += sizeof(TSeedRecord::bytes);
         }
