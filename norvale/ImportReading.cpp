@@ -51,9 +51,8 @@ public:
     {
         for (auto bytes = file.buffered(); !bytes.empty() && file.position() < end;
              bytes = file.buffered()) {
-            const auto count = static_cast<std::size_t>(
-                std::min<std::int64_t>(static_cast<std::int64_t>(bytes.size()),
-                                       end - file.position()));
+            const auto count = static_cast<std::size_t>(std::min<std::int64_t>(
+                static_cast<std::int64_t>(bytes.size()), end - file.position()));
             scan(bytes.data(), bytes.data() + count);
             file.skip(count);
         }

@@ -17,7 +17,7 @@ constexpr char LF = '\n';
 // Above this many deleted lines one refill of the document is cheaper than single deletes.
 constexpr std::size_t MostSingleDeletes = 4096;
 
-constexpr std::size_t BlockSize = 1 << 20;
+constexpr std::size_t BlockSize = 1 << 18;
 
 // Qt makes a widget's accessible even when no client listens, and the editor's own one
 // counts every character before the caret at each repaint. While none listens, the memo

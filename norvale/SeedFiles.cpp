@@ -4,18 +4,22 @@
 #include "runtime/ByteFile.h"
 #include "runtime/Errors.h"
 #include "runtime/SafeSave.h"
+#include "runtime/SideBySide.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <span>
 #include <vector>
 
 namespace {
 
-// Records go to the disk in blocks of this many, so a million-line save costs a few
+// Records move in blocks of this many, so a million-line save or load costs a few
 // hundred system calls.
 constexpr std::size_t RecordsPerBlock = 4096;
+// Below this many records one thread loads them all.
+constexpr std::size_t SmallestSplitLoad = std::size_t{1} << 16;
 
 constexpr std::int64_t RecordSize = sizeof(TSeedRecord::bytes);
 constexpr std::int64_t IndexEntrySize = 4;
@@ -155,6 +159,54 @@ void repairIndex()
     runtime::syncFolderOf(SeedIndexFileName);
 }
 
+// The bytes of the record before the first zero byte, looking at all 256.
+std::string recordText(const unsigned char* record)
+{
+    return std::string(record, std::find(record, record + RecordSize, 0));
+}
+
+// The texts of the records from record number `first` on, as many as `texts` holds, read
+// in blocks.
+void readRecords(runtime::ByteFile& file, std::size_t first, std::span<std::string> texts)
+{
+    constexpr auto RecordBytes = static_cast<std::size_t>(RecordSize);
+    file.seek(static_cast<std::int64_t>(first) * RecordSize);
+    std::vector<unsigned char> block(std::min(texts.size(), RecordsPerBlock) * RecordBytes);
+    for (std::size_t done = 0; done < texts.size();) {
+        const std::size_t records = std::min(texts.size() - done, RecordsPerBlock);
+        const std::size_t bytes = records * RecordBytes;
+        // The file may shrink under us; a short read gives records padded with zero bytes.
+        const std::size_t moved = file.read(block.data(), bytes);
+        std::fill(block.begin() + static_cast<std::ptrdiff_t>(moved),
+                  block.begin() + static_cast<std::ptrdiff_t>(bytes), 0);
+        for (std::size_t at = 0; at < bytes; at += RecordBytes)
+            texts[done++] = recordText(block.data() + at);
+    }
+}
+
+// The texts of the records in "firsturls.txt"; a partial record at the end is left out.
+// A long list is read as two halves side by side, each into its own part of the lines.
+std::vector<std::string> readSeedList()
+{
+    runtime::ByteFile file;
+    file.openExisting(SeedListFileName);
+    std::vector<std::string> lines(static_cast<std::size_t>(file.size() / RecordSize));
+    const std::span<std::string> all(lines);
+    const std::size_t half = all.size() < SmallestSplitLoad ? all.size() : all.size() / 2;
+    runtime::runSideBySide(
+        [&] {
+            if (half == all.size())
+                return;
+            runtime::ByteFile part;
+            part.openSameAs(file);
+            readRecords(part, half, all.subspan(half));
+            part.close();
+        },
+        [&] { readRecords(file, 0, all.first(half)); });
+    file.close();
+    return lines;
+}
+
 // Appending goes through one bulk write; a full record's CR LF splits it as add would.
 void appendLines(LineList& List, std::vector<std::string> lines)
 {
@@ -179,27 +231,12 @@ TSeedRecord StringToSeedRecord(std::string_view Text)
 
 std::string SeedRecordToString(const TSeedRecord& Record)
 {
-    const auto* begin = Record.bytes.data();
-    const auto* end = std::find(begin, begin + Record.bytes.size(), 0);
-    return std::string(begin, end);
+    return recordText(Record.bytes.data());
 }
 
 void LoadSeedList(LineList& List)
 {
-    runtime::ByteFile file;
-    file.openExisting(SeedListFileName);
-    const std::int64_t count = file.size() / RecordSize;
-    std::vector<std::string> lines;
-    lines.reserve(static_cast<std::size_t>(count));
-    TSeedRecord record;
-    for (std::int64_t index = 0; index < count; ++index) {
-        // The file may shrink under us; a short read gives a record padded with zero bytes.
-        const std::size_t moved = file.read(record.bytes.data(), record.bytes.size());
-        std::fill(record.bytes.begin() + static_cast<std::ptrdiff_t>(moved), record.bytes.end(), 0);
-        lines.push_back(SeedRecordToString(record));
-    }
-    file.close();
-    appendLines(List, std::move(lines));
+    appendLines(List, readSeedList());
     repairIndex();
 }
 

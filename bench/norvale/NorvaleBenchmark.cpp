@@ -20,6 +20,7 @@
 #include "norvale/SeedFiles.h"
 #include "norvale/TForm1.h"
 #include "runtime/AnsiText.h"
+#include "runtime/ByteFile.h"
 #include "runtime/ErrorBox.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@
 #include <random>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -81,7 +83,8 @@ std::string addressLine(std::uint32_t number)
 }
 
 // A fifth of the lines repeat an earlier one. Written as it is made, so that making it
-// leaves no mark on this process's peak memory.
+// leaves no mark on this process's peak memory. Files made for a run are synced before
+// anything is timed, so that no timing pays for their way to the disk.
 void writeImportFile(const std::string& name, int lineCount)
 {
     std::mt19937 random(20261215);
@@ -131,8 +134,10 @@ double referenceSort(const std::string& name)
 std::string prepareImportFile(int lineCount)
 {
     std::string name = "import-" + std::to_string(lineCount) + ".txt";
-    if (!std::filesystem::exists(name))
+    if (!std::filesystem::exists(name)) {
         writeImportFile(name, lineCount);
+        sync();
+    }
     std::printf("import file: %d lines, %.1f MB\n", lineCount,
                 static_cast<double>(std::filesystem::file_size(name)) / 1e6);
     return name;
@@ -220,16 +225,18 @@ int runLoad(int lineCount)
 {
     const std::string name = prepareImportFile(lineCount);
     {
-        VectorLineList lines;
-        ImportList(lines, name, [] {});
+        // Line by line, so that making the records leaves no mark on the peak memory.
+        runtime::ByteFile in;
+        in.openExisting(name);
         std::ofstream out(SeedListFileName, std::ios::binary | std::ios::trunc);
         std::ofstream text("records.txt", std::ios::binary | std::ios::trunc);
-        for (const std::string& line : lines.view()) {
-            const TSeedRecord record = StringToSeedRecord(line);
+        while (!in.eof()) {
+            const TSeedRecord record = StringToSeedRecord(CutAtSeparator(ReadUrlLine(in), 1));
             out.write(reinterpret_cast<const char*>(record.bytes.data()), record.bytes.size());
             text << SeedRecordToString(record) << '\n';
         }
     }
+    sync();
     const double reference = referenceSort("records.txt");
     std::unique_ptr<TForm1> window;
     const double start = secondsOf([&] {

@@ -273,6 +273,27 @@ TEST_F(LoadSeedListTest, ReadsWholeRecordsOfAFileOfAnySize)
     }
 }
 
+// A list long enough to be read in two halves comes back whole and in order, full records
+// split where they fall and the partial record at the end left out.
+TEST_F(LoadSeedListTest, ReadsALongListInOrder)
+{
+    Lines lines;
+    std::string file;
+    for (int number = 0; number < 100001; ++number) {
+        const std::string text =
+            number % 1000 == 999 ? std::string(254, 'f') : "line" + std::to_string(number);
+        const TSeedRecord record = StringToSeedRecord(text);
+        file.append(record.bytes.begin(), record.bytes.end());
+        lines.push_back(text);
+        if (text.size() == 254)
+            lines.emplace_back();
+    }
+    writeFile("firsturls.txt", file + "partial");
+    VectorLineList list;
+    LoadSeedList(list);
+    EXPECT_EQ(list.lines(), lines);
+}
+
 TEST_F(LoadSeedListTest, AppendsToTheList)
 {
     writeFile("firsturls.txt", seedRecords({"b"}));
