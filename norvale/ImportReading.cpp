@@ -20,6 +20,8 @@ constexpr std::int64_t SmallestSplitSize = std::int64_t{4} << 20;
 // How far past the middle a LF is looked for.
 constexpr std::size_t SplitSearch = 64 * 1024;
 
+constexpr std::size_t LongLine = std::size_t{1} << 16;
+
 constexpr std::int64_t ToTheEnd = std::numeric_limits<std::int64_t>::max();
 
 // Where the second part starts: right after the first LF past the middle, since a LF
@@ -86,7 +88,9 @@ private:
 
     void endLine()
     {
-        lines_.push_back(CutAtSeparator(kept_, 1));
+        // A long line is handed over rather than copied, so that it is never held twice.
+        lines_.push_back(kept_.size() < LongLine ? CutAtSeparator(kept_, 1)
+                                                 : CutAtSeparator(std::move(kept_), 1));
         kept_.clear();
         lineStarted_ = false;
     }

@@ -187,11 +187,11 @@ std::string ReadUrlLine(runtime::ByteFile& File)
     return ZebrikArchiveLibrary::ReadFilteredLine(File, visible);
 }
 
-std::string CutAtSeparator(std::string_view Text, int N)
+std::string CutAtSeparator(std::string Text, int N)
 {
     const std::size_t position = cutPosition(Text, N);
     if (position == std::string_view::npos)
-        return std::string(Text);
+        return Text;
     return ZebrikStringLibrary::SubStrEllipsis(Text, 1, static_cast<int>(position) + 1);
 }
 
