@@ -1,15 +1,18 @@
 // The import's line reader and cut, against a plain reading of the same bytes one at a
-// time, with the cut at the first, second and third separator. The first byte of the input
-// chooses where the rest starts: at the start of the file, or right before the end of the
-// byte file's first read-ahead block, so that its lines also cross into the next block.
+// time, with the cut at the first, second and third separator; then the import's own
+// reading of the whole file. The first byte of the input chooses where the rest starts: at
+// the start of the file, or right before the end of the byte file's first read-ahead
+// block, so that its lines also cross into the next block.
 
 #include "fuzz/FuzzSupport.h"
+#include "norvale/ImportReading.h"
 #include "norvale/ListOperations.h"
 #include "runtime/ByteFile.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -72,6 +75,25 @@ std::size_t leadLength(const std::uint8_t* data, std::size_t size)
     return size > 0 && data[0] % 2 == 1 ? ReadAhead - data[0] / 2 : 0;
 }
 
+// The whole file as the import reads it, a block at a time, against the plain reading
+// with the import's cut.
+void checkImportLines(const std::string& name, std::string_view bytes)
+{
+    runtime::ByteFile file;
+    file.openExisting(name);
+    std::vector<std::string> lines;
+    ReadImportLines(file, lines);
+    file.close();
+    PlainReader plain(bytes);
+    std::size_t count = 0;
+    for (; !plain.atEnd(); ++count) {
+        const std::string expected = plainCut(plain.readUrlLine(), 1);
+        fuzzing::expectEqual("import line", expected,
+                             count < lines.size() ? lines[count] : std::string("(none)"));
+    }
+    fuzzing::expectEqual("import line count", count, lines.size());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -102,5 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  CutAtSeparator(line, separators));
     }
     file.close();
+    checkImportLines(name, bytes);
     return 0;
 }
