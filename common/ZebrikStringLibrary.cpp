@@ -32,10 +32,12 @@ std::string SubStrEllipsis(std::string_view Text, int First, int Last)
         return First > Last ? std::string() : copyRange(Text, First, Last);
     }
     if (Last - First >= 4) {
+        // Built in one allocation: the range is as long as the result.
+        const int kept = Last - 3 - First + 1;
         std::string marked;
-        marked.reserve(static_cast<std::size_t>(Last - First + 1));
-        marked.append(Text.substr(static_cast<std::size_t>(First - 1),
-                                  static_cast<std::size_t>(Last - 3 - First + 1)));
+        marked.reserve(static_cast<std::size_t>(kept) + 3);
+        marked.append(
+            Text.substr(static_cast<std::size_t>(First - 1), static_cast<std::size_t>(kept)));
         return marked.append("...");
     }
     return "none";

@@ -18,7 +18,7 @@ constexpr unsigned char LF = 10;
 // Below this size a second reader costs more than it saves.
 constexpr std::int64_t SmallestSplitSize = std::int64_t{4} << 20;
 // How far past the middle a LF is looked for.
-constexpr std::size_t SplitSearch = 64 * 1024;
+constexpr std::size_t SplitSearch = std::size_t{64} << 10;
 
 constexpr std::size_t LongLine = std::size_t{1} << 16;
 
