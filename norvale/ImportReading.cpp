@@ -2,6 +2,7 @@
 
 #include "norvale/ListOperations.h"
 #include "runtime/ByteFile.h"
+#include "runtime/HugePages.h"
 #include "runtime/SideBySide.h"
 
 #include <algorithm>
@@ -109,6 +110,7 @@ void ReadImportLines(runtime::ByteFile& File, std::vector<std::string>& Lines)
     const std::int64_t middle = secondPartStart(File, size);
     // Room for lines of 32 bytes on average, so that a list of addresses rarely grows it.
     Lines.reserve(static_cast<std::size_t>(size / 32));
+    runtime::adviseHugePages(Lines);
     if (middle == size) {
         CutLineReader(Lines).read(File, ToTheEnd);
         return;
@@ -123,6 +125,7 @@ void ReadImportLines(runtime::ByteFile& File, std::vector<std::string>& Lines)
                 part.openSameAs(File);
                 part.seek(middle);
                 secondPart.reserve(static_cast<std::size_t>((size - middle) / 32));
+                runtime::adviseHugePages(secondPart);
                 CutLineReader(secondPart).read(part, ToTheEnd);
                 part.close();
             } catch (...) {

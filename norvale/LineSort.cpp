@@ -1,6 +1,7 @@
 #include "norvale/LineSort.h"
 
 #include "norvale/ListOperations.h"
+#include "runtime/HugePages.h"
 #include "runtime/SideBySide.h"
 
 #include <algorithm>
@@ -95,6 +96,7 @@ std::unique_ptr<std::uint32_t[]> sortedOrder(const std::vector<std::string>& lin
     const std::size_t count = lines.size();
     const auto storage = std::make_unique_for_overwrite<SortEntry[]>(count);
     const std::span<SortEntry> entries(storage.get(), count);
+    runtime::adviseHugePages(storage.get(), count * sizeof(SortEntry));
     inTwoHalves(count, [&](std::size_t first, std::size_t last) {
         for (std::size_t index = first; index < last; ++index)
             entries[index] = {prefixKey(lines[index], 0), prefixKey(lines[index], 8),
@@ -102,6 +104,7 @@ std::unique_ptr<std::uint32_t[]> sortedOrder(const std::vector<std::string>& lin
     });
     sortEntriesSideBySide(entries, lines);
     auto order = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+    runtime::adviseHugePages(order.get(), count * sizeof(std::uint32_t));
     inTwoHalves(count, [&](std::size_t first, std::size_t last) {
         for (std::size_t place = first; place < last; ++place)
             order[place] = entries[place].index;

@@ -3,6 +3,7 @@
 #include "norvale/LineList.h"
 #include "runtime/ByteFile.h"
 #include "runtime/Errors.h"
+#include "runtime/HugePages.h"
 #include "runtime/SafeSave.h"
 #include "runtime/SideBySide.h"
 
@@ -190,7 +191,10 @@ std::vector<std::string> readSeedList()
 {
     runtime::ByteFile file;
     file.openExisting(SeedListFileName);
-    std::vector<std::string> lines(static_cast<std::size_t>(file.size() / RecordSize));
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(file.size() / RecordSize));
+    runtime::adviseHugePages(lines);
+    lines.resize(lines.capacity());
     const std::span<std::string> all(lines);
     const std::size_t half = all.size() < SmallestSplitLoad ? all.size() : all.size() / 2;
     runtime::runSideBySide(
