@@ -191,10 +191,11 @@ std::vector<std::string> readSeedList()
 {
     runtime::ByteFile file;
     file.openExisting(SeedListFileName);
+    const auto count = static_cast<std::size_t>(file.size() / RecordSize);
     std::vector<std::string> lines;
-    lines.reserve(static_cast<std::size_t>(file.size() / RecordSize));
+    lines.reserve(count);
     runtime::adviseHugePages(lines);
-    lines.resize(lines.capacity());
+    lines.resize(count);
     const std::span<std::string> all(lines);
     const std::size_t half = all.size() < SmallestSplitLoad ? all.size() : all.size() / 2;
     runtime::runSideBySide(
