@@ -178,7 +178,8 @@ void TForm1::Button3Click()
 }
 
 // After an import the save and the editor's refill each take a while and share only the
-// finished lines, which neither changes, so they run side by side.
+// finished lines, which neither changes, so they run side by side. When both fail, the
+// save's error is the one shown: the files are what must not go wrong unnoticed.
 void TForm1::saveWhileShowing()
 {
     const std::vector<std::string>& lines = Memo1->view();

@@ -22,13 +22,20 @@ void runSideBySide(const std::function<void()>& aside, const std::function<void(
     } catch (const std::system_error&) {
         // This thread does both, one after the other.
     }
-    here();
+    std::exception_ptr hereFailure;
+    try {
+        here();
+    } catch (...) {
+        hereFailure = std::current_exception();
+    }
     if (thread.joinable())
         thread.join();
     else
         runAside();
     if (asideFailure)
         std::rethrow_exception(asideFailure);
+    if (hereFailure)
+        std::rethrow_exception(hereFailure);
 }
 
 } // namespace runtime

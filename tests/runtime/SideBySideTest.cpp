@@ -11,7 +11,7 @@
 namespace {
 
 // `aside` is slow and notes that it finished, so a raise before it ended would show.
-TEST(RunSideBySide, RaisesOnlyOnceBothHaveEndedAndPrefersTheCallersFailure)
+TEST(RunSideBySide, RaisesOnlyOnceBothHaveEndedAndPrefersTheThreadsFailure)
 {
     const struct {
         const char* name;
@@ -22,7 +22,7 @@ TEST(RunSideBySide, RaisesOnlyOnceBothHaveEndedAndPrefersTheCallersFailure)
         {"neither fails", false, false, ""},
         {"aside fails", true, false, "aside"},
         {"here fails", false, true, "here"},
-        {"both fail", true, true, "here"},
+        {"both fail", true, true, "aside"},
     };
     for (const auto& row : rows) {
         std::atomic<bool> asideEnded = false;
