@@ -201,6 +201,25 @@ TEST_F(SeedListWindow, TypingRightAfterAnImportEditsTheImportedList)
     EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"z.org", "www.a.org", "www.b.org"}));
 }
 
+// The save runs beside the editor's refill: its failure still reaches the box, once, and
+// the imported list is shown all the same.
+TEST_F(SeedListWindow, ImportWhoseSaveFailsShowsTheListAndTheError)
+{
+    const std::string records = seedRecords({"old.org"});
+    writeFile("firsturls.txt", records);
+    makeReadOnly("firsturls.txt");
+    writeFile("list.txt", "www.b.org\r\nwww.a.org\r\n");
+    TForm1& window = open();
+    boxes.clear();
+    window.Edit1->setText(QStringLiteral("list.txt"));
+    QTest::mouseClick(window.Button3, Qt::LeftButton);
+
+    EXPECT_EQ(boxes, Lines{"File access denied."});
+    EXPECT_FALSE(window.Memo1->documentPending());
+    EXPECT_EQ(window.Memo1->text(), QStringLiteral("www.a.org\r\nwww.b.org\r\n"));
+    EXPECT_EQ(readFile("firsturls.txt"), records);
+}
+
 TEST_F(SeedListWindow, ImportOfANameThatCannotBeOpenedDoesNothing)
 {
     writeFile("firsturls.txt", seedRecords({"old.org"}));
