@@ -197,17 +197,18 @@ std::vector<std::string> readSeedList()
     runtime::adviseHugePages(lines);
     lines.resize(count);
     const std::span<std::string> all(lines);
-    const std::size_t half = all.size() < SmallestSplitLoad ? all.size() : all.size() / 2;
-    runtime::runSideBySide(
-        [&] {
-            if (half == all.size())
-                return;
-            runtime::ByteFile part;
-            part.openSameAs(file);
-            readRecords(part, half, all.subspan(half));
-            part.close();
-        },
-        [&] { readRecords(file, 0, all.first(half)); });
+    if (count < SmallestSplitLoad) {
+        readRecords(file, 0, all);
+    } else {
+        runtime::runSideBySide(
+            [&] {
+                runtime::ByteFile part;
+                part.openSameAs(file);
+                readRecords(part, count / 2, all.subspan(count / 2));
+                part.close();
+            },
+            [&] { readRecords(file, 0, all.first(count / 2)); });
+    }
     file.close();
     return lines;
 }
