@@ -4,10 +4,11 @@
 # 1. ReadLine over a 50 MB file, with the read system calls it costs per MB.
 # 2. The seed-list window (offscreen), each figure against `LC_ALL=C sort -u` of the same
 #    file in the same run, on a generated list of LINES lines (1,000,000 by default): the
-#    import click to both seed files complete and to the window free, the start-up load of
-#    as many records, peak memory after each; keys at the top and the end of the list,
-#    Ctrl+End, "Ordina Indirizzi" after keys, "Indirizzi UNICI" folding five lines. Then the
-#    import at ten times LINES, and of a file that is one line of 200 MB.
+#    import click to both seed files complete and to the window free (median of three
+#    trials, each right after its own reference), the start-up load of as many records,
+#    peak memory after each; keys at the top and the end of the list, Ctrl+End, "Ordina
+#    Indirizzi" after keys, "Indirizzi UNICI" folding five lines. Then the import at ten
+#    times LINES (one trial), and of a file that is one line of 200 MB.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,7 +38,7 @@ seed_list load "$data" "$lines"
 echo "== Seed-list window: edits on $lines lines"
 seed_list edit "$data" "$lines"
 echo "== Seed-list window: import of $(( lines * 10 )) lines"
-seed_list import "$data" "$(( lines * 10 ))"
+seed_list import "$data" "$(( lines * 10 ))" 1
 echo "== Seed-list window: import of one line of 200 MB"
 seed_list longline "$data" 200000000
 rm -f "$data"/import-*.txt "$data"/one-line.txt "$data"/records.txt "$data"/sorted-reference.txt

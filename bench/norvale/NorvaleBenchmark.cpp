@@ -4,15 +4,17 @@
 // against the sort's. One run does one of:
 //
 //   import    the click on "Importa Lista Da File .txt": to both seed files complete, and
-//             to the window free with the count shown; the import's steps; the document
-//             text conversion, hand-made against Qt's
+//             to the window free with the count shown, each trial on a fresh window right
+//             after its own reference, the trial of the median ratio shown; the import's
+//             steps; the document text conversion, hand-made against Qt's
 //   load      the start-up load of as many records, to the window free
 //   edit      on a list of that many lines: a key typed at the top and at the end (median
 //             time to the updated count over ten keys), Ctrl+End, "Ordina Indirizzi" after
 //             a key, "Indirizzi UNICI" folding five lines
 //   longline  the import of a file that is one line of LINES bytes, to the window free
 //
-// Usage: bench_norvale MODE FOLDER [LINES]   (the folder is emptied of the seed files first)
+// Usage: bench_norvale MODE FOLDER [LINES] [TRIALS]   (TRIALS of the import click, 3 by
+// default; the folder is emptied of the seed files first)
 
 #include "norvale/LineMemo.h"
 #include "norvale/ListOperations.h"
@@ -109,12 +111,16 @@ void report(const char* what, double seconds, double reference)
     std::printf("%-52s %8.3f s   %6.2fx reference\n", what, seconds, seconds / reference);
 }
 
-void reportPeak(const char* after)
+// This process's peak memory and the reference sort's, as they stand now.
+struct Peaks {
+    double self = peakMegabytes(RUSAGE_SELF);
+    double sort = peakMegabytes(RUSAGE_CHILDREN);
+};
+
+void reportPeak(const char* after, const Peaks& peaks = {})
 {
-    const double self = peakMegabytes(RUSAGE_SELF);
-    const double sort = peakMegabytes(RUSAGE_CHILDREN);
-    std::printf("peak memory %s: %.0f MB, sort -u %.0f MB   %.2fx reference\n", after, self, sort,
-                self / sort);
+    std::printf("peak memory %s: %.0f MB, sort -u %.0f MB   %.2fx reference\n", after, peaks.self,
+                peaks.sort, peaks.self / peaks.sort);
 }
 
 // `LC_ALL=C sort -u` of the file, timed; its peak memory is read with the children's.
@@ -127,6 +133,12 @@ double referenceSort(const std::string& name)
         std::fprintf(stderr, "the reference sort failed\n");
         std::exit(1);
     }
+    return seconds;
+}
+
+double printedReference(const std::string& name)
+{
+    const double seconds = referenceSort(name);
     std::printf("%-52s %8.3f s\n", "reference: LC_ALL=C sort -u", seconds);
     return seconds;
 }
@@ -154,19 +166,58 @@ std::unique_ptr<TForm1> emptyWindow()
     return window;
 }
 
-// From the click until the window is free with the new count shown.
-void timeImportClick(TForm1& window, const std::string& name, double reference)
-{
-    window.Edit1->setText(runtime::toQString(name));
+// One trial of the click: the reference, then the click on a window of its own, back to
+// back, so that both meet the same state of a shared machine.
+struct ClickTrial {
+    double reference = 0;
     double filesComplete = 0;
-    const double windowFree = secondsOf([&] {
-        filesComplete = secondsOf([&] { window.Button3Click(); });
+    double windowFree = 0;
+    std::string count;
+    std::size_t firstLineLength = 0;
+};
+
+// From the click until both files are complete, and until the window is free with the new
+// count shown.
+ClickTrial timeImportClick(const std::string& name)
+{
+    ClickTrial trial;
+    trial.reference = referenceSort(name);
+    std::unique_ptr<TForm1> window = emptyWindow();
+    window->Edit1->setText(runtime::toQString(name));
+    trial.windowFree = secondsOf([&] {
+        trial.filesComplete = secondsOf([&] { window->Button3Click(); });
         QApplication::processEvents();
-        window.Timer1Timer();
+        window->Timer1Timer();
     });
-    report("import click -> both seed files complete", filesComplete, reference);
-    report("import click -> window free, count shown", windowFree, reference);
-    std::printf("  %s\n", runtime::fromQString(window.Label1->text()).c_str());
+    trial.count = runtime::fromQString(window->Label1->text());
+    const std::vector<std::string>& lines = window->Memo1->view();
+    trial.firstLineLength = lines.empty() ? 0 : lines.front().size();
+    return trial;
+}
+
+// The trial of the median ratio, then the ratio of each trial in turn: the first one runs
+// in a fresh process, the later ones reuse the memory it freed.
+void reportImportClicks(const std::vector<ClickTrial>& trials)
+{
+    const auto ratio = [](const ClickTrial& trial) {
+        return trial.filesComplete / trial.reference;
+    };
+    std::vector<ClickTrial> sorted = trials;
+    std::sort(sorted.begin(), sorted.end(),
+              [&ratio](const ClickTrial& left, const ClickTrial& right) {
+                  return ratio(left) < ratio(right);
+              });
+    const ClickTrial& median = sorted[sorted.size() / 2];
+    std::printf("%-52s %8.3f s\n", "reference: LC_ALL=C sort -u", median.reference);
+    report("import click -> both seed files complete", median.filesComplete, median.reference);
+    report("import click -> window free, count shown", median.windowFree, median.reference);
+    std::printf("  %s\n", median.count.c_str());
+    if (trials.size() < 2)
+        return;
+    std::printf("  median of %zu trials; files complete in each:", trials.size());
+    for (const ClickTrial& trial : trials)
+        std::printf(" %.2fx", ratio(trial));
+    std::printf(" (the first in a fresh process)\n");
 }
 
 void timeImportSteps(TForm1& window, const std::string& name)
@@ -207,17 +258,19 @@ void compareConversions(const std::vector<std::string>& lines)
                 handMade, qt, qt / handMade, sink / 2);
 }
 
-int runImport(int lineCount)
+int runImport(int lineCount, int trialCount)
 {
     const std::string name = prepareImportFile(lineCount);
-    const double reference = referenceSort(name);
-    {
-        std::unique_ptr<TForm1> window = emptyWindow();
-        timeImportClick(*window, name, reference);
-        reportPeak("after import");
-        timeImportSteps(*window, name);
-        compareConversions(window->Memo1->view());
-    }
+    // The peaks of the first trial, before later ones reuse what it freed.
+    std::vector<ClickTrial> trials{timeImportClick(name)};
+    const Peaks first;
+    while (static_cast<int>(trials.size()) < trialCount)
+        trials.push_back(timeImportClick(name));
+    reportImportClicks(trials);
+    reportPeak("after import", first);
+    std::unique_ptr<TForm1> window = emptyWindow();
+    timeImportSteps(*window, name);
+    compareConversions(window->Memo1->view());
     return 0;
 }
 
@@ -237,7 +290,7 @@ int runLoad(int lineCount)
         }
     }
     sync();
-    const double reference = referenceSort("records.txt");
+    const double reference = printedReference("records.txt");
     std::unique_ptr<TForm1> window;
     const double start = secondsOf([&] {
         window = std::make_unique<TForm1>();
@@ -278,7 +331,7 @@ double medianKey(TForm1& window, int key, const QString& text)
 int runEdit(int lineCount)
 {
     const std::string name = prepareImportFile(lineCount);
-    const double reference = referenceSort(name);
+    const double reference = printedReference(name);
     std::unique_ptr<TForm1> window = emptyWindow();
     // A sorted list of distinct lines, every one of them ending below "z".
     std::vector<std::string> lines;
@@ -339,11 +392,10 @@ int runLongLine(int byteCount)
                       std::min<int>(static_cast<int>(chunk.size()), byteCount - written));
     }
     std::printf("import file: one line of %.1f MB\n", byteCount / 1e6);
-    const double reference = referenceSort(name);
-    std::unique_ptr<TForm1> window = emptyWindow();
-    timeImportClick(*window, name, reference);
-    std::printf("  length of the line in the list: %zu bytes\n",
-                window->Memo1->view().empty() ? 0 : window->Memo1->view().front().size());
+    sync();
+    const ClickTrial trial = timeImportClick(name);
+    reportImportClicks({trial});
+    std::printf("  length of the line in the list: %zu bytes\n", trial.firstLineLength);
     reportPeak("after import");
     return 0;
 }
@@ -353,7 +405,8 @@ int runLongLine(int byteCount)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s import|load|edit|longline FOLDER [LINES]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s import|load|edit|longline FOLDER [LINES] [TRIALS]\n",
+                     argv[0]);
         return 2;
     }
     const std::string mode = argv[1];
@@ -369,7 +422,7 @@ int main(int argc, char** argv)
             std::printf("box: %s\n", text.c_str());
     });
     if (mode == "import")
-        return runImport(lineCount);
+        return runImport(lineCount, argc > 4 ? std::atoi(argv[4]) : 3);
     if (mode == "load")
         return runLoad(lineCount);
     if (mode == "edit")
