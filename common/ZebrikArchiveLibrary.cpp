@@ -18,9 +18,9 @@ bool isLineEnd(unsigned char byte)
 // Scans what the file has read ahead instead of reading a byte at a time; the result is
 // that of reading byte by byte up to and including the line end.
 template <typename Keep>
-std::string readLineKeeping(runtime::ByteFile& File, Keep keep)
+void readLineKeeping(runtime::ByteFile& File, Keep keep, std::string& line)
 {
-    std::string line;
+    line.clear();
     for (auto bytes = File.buffered(); !bytes.empty(); bytes = File.buffered()) {
         auto byte = bytes.begin();
         auto run = byte;
@@ -42,7 +42,6 @@ std::string readLineKeeping(runtime::ByteFile& File, Keep keep)
             File.skip(1);
         break;
     }
-    return line;
 }
 
 } // namespace
@@ -57,12 +56,23 @@ std::string ExtractDir(std::string_view Path)
 
 std::string ReadLine(runtime::ByteFile& File)
 {
-    return readLineKeeping(File, [](unsigned char) { return true; });
+    std::string line;
+    readLineKeeping(
+        File, [](unsigned char) { return true; }, line);
+    return line;
 }
 
 std::string ReadFilteredLine(runtime::ByteFile& File, const ByteSet& keep)
 {
-    return readLineKeeping(File, [&keep](unsigned char byte) { return keep[byte]; });
+    std::string line;
+    ReadFilteredLine(File, keep, line);
+    return line;
+}
+
+void ReadFilteredLine(runtime::ByteFile& File, const ByteSet& keep, std::string& Line)
+{
+    readLineKeeping(
+        File, [&keep](unsigned char byte) { return keep[byte]; }, Line);
 }
 
 void AppendLine(std::string_view Text, const std::string& FileName)

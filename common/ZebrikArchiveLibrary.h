@@ -23,6 +23,8 @@ std::string ReadLine(runtime::ByteFile& File);
 // ReadLine keeping in the line only the bytes whose entry in `keep` is true.
 using ByteSet = std::array<bool, 256>;
 std::string ReadFilteredLine(runtime::ByteFile& File, const ByteSet& keep);
+// The same into Line, whose room is kept from line to line.
+void ReadFilteredLine(runtime::ByteFile& File, const ByteSet& keep, std::string& Line);
 
 // Adds Text and CR LF at the end of an existing file.
 void AppendLine(std::string_view Text, const std::string& FileName);

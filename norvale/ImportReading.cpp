@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr unsigned char CR = 13;
 constexpr unsigned char LF = 10;
 
 // Below this size a second reader costs more than it saves.
@@ -43,64 +42,18 @@ std::int64_t secondPartStart(runtime::ByteFile& file, std::int64_t size)
     return from + (lineFeed - bytes.begin()) + 1;
 }
 
-// Reads line after line as ReadUrlLine and the cut would, but scans the read-ahead blocks
-// in place and keeps one scratch line, so a line costs one allocation.
-class CutLineReader {
-public:
-    explicit CutLineReader(std::vector<std::string>& lines) : lines_(lines) {}
-
-    // Reads from the file's position to `end`, which is a line start, or to the file's end.
-    void read(runtime::ByteFile& file, std::int64_t end)
-    {
-        for (auto bytes = file.buffered(); !bytes.empty() && file.position() < end;
-             bytes = file.buffered()) {
-            const auto count = static_cast<std::size_t>(std::min<std::int64_t>(
-                static_cast<std::int64_t>(bytes.size()), end - file.position()));
-            scan(bytes.data(), bytes.data() + count);
-            file.skip(count);
-        }
-        if (lineStarted_)
-            endLine();
+// Reads the cut lines from the file's position to `end`, which is a line start, or to the
+// file's end. One scratch line keeps its room, so a short line costs one allocation; a long
+// one is handed over rather than copied, so that it is never held twice.
+void readCutLines(runtime::ByteFile& file, std::int64_t end, std::vector<std::string>& lines)
+{
+    std::string line;
+    while (file.position() < end && !file.eof()) {
+        ReadUrlLine(file, line);
+        lines.push_back(line.size() < LongLine ? CutAtSeparator(line, 1)
+                                               : CutAtSeparator(std::move(line), 1));
     }
-
-private:
-    void scan(const unsigned char* byte, const unsigned char* end)
-    {
-        while (byte != end) {
-            if (skipNext_) {
-                skipNext_ = false;
-                ++byte;
-                continue;
-            }
-            lineStarted_ = true;
-            const unsigned char* run = byte;
-            while (byte != end && *byte > 32)
-                ++byte;
-            kept_.append(run, byte);
-            if (byte == end)
-                return;
-            const unsigned char dropped = *byte++;
-            if (dropped == CR || dropped == LF) {
-                endLine();
-                skipNext_ = dropped == CR;
-            }
-        }
-    }
-
-    void endLine()
-    {
-        // A long line is handed over rather than copied, so that it is never held twice.
-        lines_.push_back(kept_.size() < LongLine ? CutAtSeparator(kept_, 1)
-                                                 : CutAtSeparator(std::move(kept_), 1));
-        kept_.clear();
-        lineStarted_ = false;
-    }
-
-    std::vector<std::string>& lines_;
-    std::string kept_;
-    bool lineStarted_ = false;
-    bool skipNext_ = false;
-};
+}
 
 } // namespace
 
@@ -112,7 +65,7 @@ void ReadImportLines(runtime::ByteFile& File, std::vector<std::string>& Lines)
     Lines.reserve(static_cast<std::size_t>(size / 32));
     runtime::adviseHugePages(Lines);
     if (middle == size) {
-        CutLineReader(Lines).read(File, ToTheEnd);
+        readCutLines(File, ToTheEnd, Lines);
         return;
     }
     std::vector<std::string> secondPart;
@@ -126,13 +79,13 @@ void ReadImportLines(runtime::ByteFile& File, std::vector<std::string>& Lines)
                 part.seek(middle);
                 secondPart.reserve(static_cast<std::size_t>((size - middle) / 32));
                 runtime::adviseHugePages(secondPart);
-                CutLineReader(secondPart).read(part, ToTheEnd);
+                readCutLines(part, ToTheEnd, secondPart);
                 part.close();
             } catch (...) {
                 secondFailure = std::current_exception();
             }
         },
-        [&] { CutLineReader(Lines).read(File, middle); });
+        [&] { readCutLines(File, middle, Lines); });
     Lines.insert(Lines.end(), std::make_move_iterator(secondPart.begin()),
                  std::make_move_iterator(secondPart.end()));
     if (secondFailure)

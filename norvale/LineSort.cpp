@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 
@@ -79,17 +78,6 @@ void sortEntriesSideBySide(std::span<SortEntry> entries, const std::vector<std::
                            [&] { sortEntries(entries.begin(), middle, lines); });
 }
 
-// Runs work(first, last) over the places 0 to count, as two halves side by side when
-// there are many, so that each half also first touches its own fresh memory.
-void inTwoHalves(std::size_t count, const std::function<void(std::size_t, std::size_t)>& work)
-{
-    if (count < SmallestSplitSort) {
-        work(0, count);
-        return;
-    }
-    runtime::runSideBySide([&] { work(count / 2, count); }, [&] { work(0, count / 2); });
-}
-
 // The lines in sorted order, as the places they come from.
 std::unique_ptr<std::uint32_t[]> sortedOrder(const std::vector<std::string>& lines)
 {
@@ -97,7 +85,8 @@ std::unique_ptr<std::uint32_t[]> sortedOrder(const std::vector<std::string>& lin
     const auto storage = std::make_unique_for_overwrite<SortEntry[]>(count);
     const std::span<SortEntry> entries(storage.get(), count);
     runtime::adviseHugePages(storage.get(), count * sizeof(SortEntry));
-    inTwoHalves(count, [&](std::size_t first, std::size_t last) {
+    // Each half also first touches its own fresh memory.
+    runtime::runInTwoHalves(count, SmallestSplitSort, [&](std::size_t first, std::size_t last) {
         for (std::size_t index = first; index < last; ++index)
             entries[index] = {prefixKey(lines[index], 0), prefixKey(lines[index], 8),
                               static_cast<std::uint32_t>(index)};
@@ -105,7 +94,7 @@ std::unique_ptr<std::uint32_t[]> sortedOrder(const std::vector<std::string>& lin
     sortEntriesSideBySide(entries, lines);
     auto order = std::make_unique_for_overwrite<std::uint32_t[]>(count);
     runtime::adviseHugePages(order.get(), count * sizeof(std::uint32_t));
-    inTwoHalves(count, [&](std::size_t first, std::size_t last) {
+    runtime::runInTwoHalves(count, SmallestSplitSort, [&](std::size_t first, std::size_t last) {
         for (std::size_t place = first; place < last; ++place)
             order[place] = entries[place].index;
     });

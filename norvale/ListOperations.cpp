@@ -54,13 +54,20 @@ bool LineLess(std::string_view Left, std::string_view Right)
 
 std::string ReadUrlLine(runtime::ByteFile& File)
 {
+    std::string line;
+    ReadUrlLine(File, line);
+    return line;
+}
+
+void ReadUrlLine(runtime::ByteFile& File, std::string& Line)
+{
     static const ZebrikArchiveLibrary::ByteSet visible = [] {
         ZebrikArchiveLibrary::ByteSet table{};
         for (int byte = 0; byte < 256; ++byte)
             table[static_cast<std::size_t>(byte)] = isVisible(static_cast<unsigned char>(byte));
         return table;
     }();
-    return ZebrikArchiveLibrary::ReadFilteredLine(File, visible);
+    ZebrikArchiveLibrary::ReadFilteredLine(File, visible, Line);
 }
 
 std::string CutAtSeparator(std::string Text, int N)

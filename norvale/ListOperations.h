@@ -15,6 +15,8 @@ class ByteFile;
 
 // The next line of the file with every byte up to 32 (blanks and control bytes) left out.
 std::string ReadUrlLine(runtime::ByteFile& File);
+// The same into Line, whose room is kept from line to line.
+void ReadUrlLine(runtime::ByteFile& File, std::string& Line);
 
 // Text cut at its separator number N + 1 ("/" and "\" alike) with SubStrEllipsis; a text
 // with fewer separators is returned unchanged.

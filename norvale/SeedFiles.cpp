@@ -197,18 +197,12 @@ std::vector<std::string> readSeedList()
     runtime::adviseHugePages(lines);
     lines.resize(count);
     const std::span<std::string> all(lines);
-    if (count < SmallestSplitLoad) {
-        readRecords(file, 0, all);
-    } else {
-        runtime::runSideBySide(
-            [&] {
-                runtime::ByteFile part;
-                part.openSameAs(file);
-                readRecords(part, count / 2, all.subspan(count / 2));
-                part.close();
-            },
-            [&] { readRecords(file, 0, all.first(count / 2)); });
-    }
+    runtime::runInTwoHalves(count, SmallestSplitLoad, [&](std::size_t first, std::size_t last) {
+        runtime::ByteFile part;
+        part.openSameAs(file);
+        readRecords(part, first, all.subspan(first, last - first));
+        part.close();
+    });
     file.close();
     return lines;
 }

@@ -38,4 +38,14 @@ void runSideBySide(const std::function<void()>& aside, const std::function<void(
         std::rethrow_exception(hereFailure);
 }
 
+void runInTwoHalves(std::size_t count, std::size_t smallestSplit,
+                    const std::function<void(std::size_t, std::size_t)>& work)
+{
+    if (count < smallestSplit) {
+        work(0, count);
+        return;
+    }
+    runSideBySide([&] { work(count / 2, count); }, [&] { work(0, count / 2); });
+}
+
 } // namespace runtime
