@@ -33,7 +33,7 @@ public:
     // Creates the file, or empties an existing one, and opens it for reading and writing.
     void create(const std::string& name);
     void close();
-    bool isOpen() const { return descriptor_ >= 0; }
+    bool isOpen() const { return handle_ != NoHandle; }
 
     // Moves up to `count` bytes and returns how many moved; fewer at the end of the file.
     std::size_t read(void* buffer, std::size_t count);
@@ -55,14 +55,20 @@ public:
     void sync();
 
 private:
-    void open(const std::string& name, int flags, bool truncate);
+    enum class Opening { Existing, Create };
+    static constexpr std::intptr_t NoHandle = -1;
+
+    void open(const std::string& name, Opening opening);
+    // Opens the file by its system name and returns the system's handle for it.
+    static std::intptr_t openHandle(const std::string& systemName, Opening opening);
     void requireOpen() const;
     bool positionIsBuffered() const;
     void dropBuffer();
     std::size_t fillBuffer();
     std::size_t readAt(std::int64_t offset, void* buffer, std::size_t count);
 
-    int descriptor_ = -1;
+    // A descriptor on Linux, a HANDLE on Windows.
+    std::intptr_t handle_ = NoHandle;
     std::string systemName_;
     std::int64_t position_ = 0;
     std::vector<unsigned char> buffer_;

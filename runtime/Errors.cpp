@@ -1,22 +1,6 @@
 #include "runtime/Errors.h"
 
-#include <cerrno>
-#include <sys/stat.h>
-
 namespace runtime {
-namespace {
-
-bool parentFolderExists(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return true;
-    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-    struct stat status {};
-    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-} // namespace
 
 IoError::IoError(int code) : Error(ioErrorText(code)), code_(code) {}
 
@@ -46,39 +30,9 @@ std::string ioErrorText(int code)
     }
 }
 
-int ioCodeFromErrno(int errorNumber, const std::string& path)
+void raiseSystemError(int errorNumber, const std::string& path)
 {
-    switch (errorNumber) {
-    case ENOENT:
-        return parentFolderExists(path) ? IoCode::FileNotFound : IoCode::InvalidFilename;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case EINVAL:
-    case ELOOP:
-        return IoCode::InvalidFilename;
-    case EMFILE:
-    case ENFILE:
-        return IoCode::TooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-        return IoCode::AccessDenied;
-    case EBUSY:
-    case ETXTBSY:
-        return IoCode::SharingViolation;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return IoCode::DiskFull;
-    default:
-        return 1000 + errorNumber;
-    }
-}
-
-void raiseFromErrno(int errorNumber, const std::string& path)
-{
-    throw IoError(ioCodeFromErrno(errorNumber, path));
+    throw IoError(ioCodeFromSystemError(errorNumber, path));
 }
 
 } // namespace runtime

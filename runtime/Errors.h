@@ -47,17 +47,12 @@ std::string ioErrorText(int code);
 // What the runtime shows when memory runs out.
 inline constexpr const char* OutOfMemoryText = "Out of memory";
 
-// The one place where system error numbers become the runtime's codes.
-//   ENOENT                      2, or 3 when a folder on the way is missing
-//   ENOTDIR ENAMETOOLONG EINVAL ELOOP  3
-//   EMFILE ENFILE               4
-//   EACCES EPERM EROFS EISDIR   5
-//   EBUSY ETXTBSY               32 (the file is in use)
-//   ENOSPC EDQUOT EFBIG         101
-//   anything else               1000 + errno, shown as "I/O error %d"
-// `path` is the file the failing call named, or empty when there is none.
-int ioCodeFromErrno(int errorNumber, const std::string& path = {});
+// The one place where the system's error numbers become the runtime's codes: errno on
+// Linux, GetLastError's codes on Windows. Each system's table is in its own Errors.cpp
+// (runtime/linux/, runtime/windows/). `path` is the file the failing call named, or empty
+// when there is none: Linux tells a missing file from a missing folder only through it.
+int ioCodeFromSystemError(int errorNumber, const std::string& path = {});
 
-[[noreturn]] void raiseFromErrno(int errorNumber, const std::string& path = {});
+[[noreturn]] void raiseSystemError(int errorNumber, const std::string& path = {});
 
 } // namespace runtime

@@ -1,5 +1,7 @@
 #include "runtime/FaultInjection.h"
 
+#include "runtime/Errors.h"
+
 namespace runtime {
 namespace {
 
@@ -19,6 +21,12 @@ void setFaultHook(FaultHook hook)
 int injectedFault(SystemCall call)
 {
     return faultHook() ? faultHook()(call) : 0;
+}
+
+void raiseInjectedFault(SystemCall call, const std::string& systemName)
+{
+    if (const int fault = injectedFault(call))
+        raiseSystemError(fault, systemName);
 }
 
 } // namespace runtime

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace runtime {
 
@@ -8,7 +9,8 @@ namespace runtime {
 // one at a time to see what a failure at that point leaves behind.
 enum class SystemCall { Open, Write, Sync, Rename, Close };
 
-// Returns the system error number the call fails with, or 0 to let it go through.
+// Returns the system's error number the call fails with (errno on Linux, GetLastError's
+// code on Windows), or 0 to let it go through.
 using FaultHook = std::function<int(SystemCall call)>;
 
 // An empty hook lets every call go through.
@@ -16,5 +18,9 @@ void setFaultHook(FaultHook hook);
 
 // The error number the hook wants `call` to fail with, or 0.
 int injectedFault(SystemCall call);
+
+// Raises what the hook wants `call` on `systemName` to fail with, as the system's own
+// failure would be raised.
+void raiseInjectedFault(SystemCall call, const std::string& systemName);
 
 } // namespace runtime

@@ -1,7 +1,8 @@
 #include "runtime/Paths.h"
 
+#include "runtime/System.h"
+
 #include <algorithm>
-#include <filesystem>
 
 namespace runtime {
 namespace {
@@ -14,17 +15,11 @@ std::string& executablePathOverride()
 
 } // namespace
 
-std::string toSystemPath(std::string name)
-{
-    std::replace(name.begin(), name.end(), '\\', '/');
-    return name;
-}
-
 std::string executablePath()
 {
     std::string path = executablePathOverride();
     if (path.empty())
-        path = std::filesystem::read_symlink("/proc/self/exe").string();
+        path = system::runningExecutablePath();
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
 }

@@ -4,8 +4,9 @@
 
 namespace runtime {
 
-// The tools join paths with both separators; the system sees forward slashes only.
-// A Linux file name that holds a backslash is therefore out of the tools' reach.
+// The tools join paths with both separators; the system sees its own only: forward
+// slashes on Linux, where a file name that holds a backslash is therefore out of the
+// tools' reach, and backslashes on Windows.
 std::string toSystemPath(std::string name);
 
 // The full path of the running executable with backslashes as separators, the form in

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace runtime {
@@ -20,8 +21,8 @@ void removeAbandonedAsides(const std::string& target);
 // Waits until the renames in the folder that holds `name` are on the disk.
 void syncFolderOf(const std::string& name);
 
-// Holds the folder of a file locked against the FolderLock of other processes while it
-// lives. Where the file system cannot lock a folder, nothing is locked.
+// Holds the folder of a file locked against the FolderLock of other processes and threads
+// while it lives. Where the system cannot lock a folder, nothing is locked.
 class FolderLock {
 public:
     explicit FolderLock(const std::string& name);
@@ -30,7 +31,8 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
 private:
-    int descriptor_ = -1;
+    // The locked folder's descriptor on Linux, a mutex named after it on Windows.
+    std::intptr_t handle_ = -1;
 };
 
 } // namespace runtime

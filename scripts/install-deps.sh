@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests, the fuzzing and the screenshots need.
+# Installs the Debian 12 packages the build, the tests, the fuzzing, the screenshots and the
+# Windows build (the cross compiler and wine) need.
 # Runs apt-get only when something is missing, so repeated runs cost nothing.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ packages=(
     clang libclang-rt-14-dev clang-format clang-tidy
     xvfb xauth x11-apps imagemagick strace procps python3 fonts-dejavu-core fonts-dejavu-extra
     fonts-liberation2 qt6-qpa-plugins openbox xdotool desktop-file-utils appstream
+    mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
 )
 
 missing=()

@@ -3,7 +3,8 @@
 # then under AddressSanitizer and UndefinedBehaviorSanitizer. Between the two it checks the
 # code's format and runs clang-tidy (scripts/check-style.sh); after them it runs each fuzz
 # target for ten seconds, then builds the packages, installs them and starts each tool
-# (scripts/test-packages.sh). Any failure, finding or sanitizer report fails the run.
+# (scripts/test-packages.sh), and last builds the Windows side and runs its tests under wine
+# (scripts/test-windows.sh). Any failure, finding or sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,3 +30,6 @@ scripts/fuzz.sh 10
 
 # The packages, installed and started as a user would.
 scripts/test-packages.sh
+
+# The Windows side, cross-built and tested under wine.
+scripts/test-windows.sh

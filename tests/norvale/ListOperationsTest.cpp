@@ -1,16 +1,12 @@
 #include "norvale/ListOperations.h"
 #include "norvale/LineList.h"
 #include "runtime/ByteFile.h"
-#include "tests/norvale/ScratchFolder.h"
+#include "tests/norvale/ImportListTest.h"
 #include "tests/support/RowName.h"
 
 #include <algorithm>
 #include <fstream>
 #include <random>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -229,16 +225,6 @@ TEST(UniqueLines, FoldsRunsOfEqualNeighbours)
     }
 }
 
-class ImportListTest : public ScratchFolder {
-protected:
-    void SetUp() override
-    {
-        ScratchFolder::SetUp();
-        writeFile("firsturls.txt", seedRecords({"old"}));
-        writeFile("firstindex.idx", seedIndex(1));
-    }
-};
-
 TEST_F(ImportListTest, ReplacesTheListWithTheSortedDistinctCutLinesAndSaves)
 {
     writeFile("list.txt", "www.b.org/x\r\n"
@@ -262,17 +248,7 @@ TEST_F(ImportListTest, NameThatCannotBeOpenedChangesNothing)
     writeFile("read-only.txt", "a.org\n");
     makeReadOnly("read-only.txt");
     std::filesystem::create_directory("folder");
-    ASSERT_EQ(mkfifo("pipe", 0666), 0);
-    for (const char* name :
-         {"", "missing.txt", "read-only.txt", "folder", "pipe", "/dev/zero", "/dev/null"}) {
-        VectorLineList list({"kept"});
-        bool ran = false;
-        ImportList(list, name, [&ran] { ran = true; });
-        EXPECT_EQ(list.lines(), Lines{"kept"}) << name;
-        EXPECT_FALSE(ran) << name;
-    }
-    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"old"}));
-    EXPECT_EQ(readFile("firstindex.idx"), seedIndex(1));
+    expectImportChangesNothing({"", "missing.txt", "read-only.txt", "folder"});
 }
 
 TEST_F(ImportListTest, EmptyFileClearsTheListAndSavesTwoEmptyFiles)
@@ -292,52 +268,6 @@ TEST_F(ImportListTest, RunsTheStepsAfterReadingOnTheReadLines)
     Lines seen;
     ImportList(list, "list.txt", [&] { seen = list.lines(); });
     EXPECT_EQ(seen, (Lines{"b", "a", "b"}));
-}
-
-// A list too big for the memory: the import fails once, with the out-of-memory error the
-// guard shows as "Out of memory.", and the previous list and seed files stay. The child
-// process gets a tight address-space limit, which the sanitizers' own reservations would
-// exceed.
-TEST_F(ImportListTest, RunningOutOfMemoryKeepsThePreviousList)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
-#else
-    {
-        std::ofstream big("big.txt", std::ios::binary);
-        const std::string lines(1 << 20, '\n');
-        for (int block = 0; block < 16; ++block)
-            big << lines;
-    }
-    int results[2];
-    ASSERT_EQ(pipe(results), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        long pages = 0;
-        std::ifstream("/proc/self/statm") >> pages;
-        const rlim_t limit = static_cast<rlim_t>(pages) * 4096 + (256u << 20);
-        const rlimit memory{limit, limit};
-        setrlimit(RLIMIT_AS, &memory);
-        VectorLineList list({"old"});
-        std::string report;
-        try {
-            ImportList(list, "big.txt");
-        } catch (const std::bad_alloc&) {
-            report += "out of memory|";
-        }
-        report += list.lines() == Lines{"old"} ? "kept" : "changed";
-        [[maybe_unused]] const auto written = write(results[1], report.data(), report.size());
-        _exit(0);
-    }
-    close(results[1]);
-    std::string report(256, '\0');
-    report.resize(static_cast<std::size_t>(
-        std::max<ssize_t>(0, read(results[0], report.data(), report.size()))));
-    close(results[0]);
-    waitpid(child, nullptr, 0);
-    EXPECT_EQ(report, "out of memory|kept");
-    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"old"}));
-#endif
 }
 
 } // namespace

@@ -5,11 +5,8 @@
 #include "tests/support/RowName.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <iostream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -145,14 +142,14 @@ TEST_F(FailingSaveTest, ReadOnlyIndexFileIsAccessDenied)
 TEST_F(FailingSaveTest, FullDiskIsDiskFull)
 {
     for (int nth : {1, 2}) {
-        failNth(runtime::SystemCall::Write, nth, ENOSPC);
+        failNth(runtime::SystemCall::Write, nth, systemtesting::DiskFullError);
         expectSaveFails(runtime::IoCode::DiskFull);
     }
 }
 
 TEST_F(FailingSaveTest, SaveAfterAFailureWorks)
 {
-    failNth(runtime::SystemCall::Write, 2, ENOSPC);
+    failNth(runtime::SystemCall::Write, 2, systemtesting::DiskFullError);
     expectSaveFails(runtime::IoCode::DiskFull);
     runtime::setFaultHook({});
     SaveSeedList(VectorLineList({"new"}));
@@ -181,7 +178,8 @@ TEST_F(FailingSaveTest, EveryFailingCallLeavesAWholePair)
         SaveSeedList(VectorLineList(newLines));
         ASSERT_GT(callsOfKind, 0);
         for (int nth = 1; nth <= callsOfKind; ++nth) {
-            for (const int errorNumber : {ENOSPC, EIO}) {
+            for (const int errorNumber :
+                 {systemtesting::DiskFullError, systemtesting::DeviceError}) {
                 SCOPED_TRACE(testing::Message() << "call kind " << static_cast<int>(kind)
                                                 << ", call " << nth << ", errno " << errorNumber);
                 ++points;
@@ -213,12 +211,10 @@ using RepairTest = ScratchFolder;
 // disagrees with the list; the next load puts both right and keeps the list in place.
 TEST_F(RepairTest, LoadRemovesDeadSavesLeftoversAndRewritesADisagreeingIndex)
 {
-    const pid_t ended = fork();
-    if (ended == 0)
-        _exit(0);
-    waitpid(ended, nullptr, 0);
-    const std::string deadAside = "firsturls.txt." + std::to_string(ended) + "-1.tmp";
-    const std::string liveAside = "firsturls.txt." + std::to_string(getppid()) + "-1.tmp";
+    const systemtesting::RunningProcess running;
+    const std::string deadAside =
+        "firsturls.txt." + std::to_string(systemtesting::endedProcessId()) + "-1.tmp";
+    const std::string liveAside = "firsturls.txt." + std::to_string(running.id()) + "-1.tmp";
     const std::string othersFile = "firsturls.txt.backup";
     for (const std::string& name : {deadAside, liveAside, othersFile})
         writeFile(name, "x");

@@ -357,7 +357,7 @@ TEST_F(SeedListWindow, FullDiskOnTheClosingSaveKeepsTheFirstSave)
     typeLines({"first.org"});
     QTest::mouseClick(window.Button5, Qt::LeftButton);
     typeLines({"second.org"});
-    failNth(runtime::SystemCall::Write, 2, ENOSPC);
+    failNth(runtime::SystemCall::Write, 2, systemtesting::DiskFullError);
     closeWindow();
     EXPECT_EQ(boxes, (Lines{"File not found.", "Disk full."}));
     EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"first.org"}));

@@ -5,11 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -102,34 +97,6 @@ TEST(ByteFileOpen, NameOf259CharactersOpens)
     EXPECT_EQ(readAll(file, 10), "kept");
 }
 
-TEST(ByteFileOpen, TooManyOpenFilesIsCode4)
-{
-    TestFolder folder;
-    const std::string existing = folder.write("file", "x");
-    // The sanitizers' first check of a thrown IoError needs descriptors of its own.
-    ASSERT_EQ(raisedCode([&] { ByteFile().openExisting(folder.path("absent")); }), 2);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-    rlimit lowered = saved;
-    lowered.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 64);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
-
-    std::vector<int> fillers;
-    for (int descriptor; (descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
-        fillers.push_back(descriptor);
-    const int fillerError = errno;
-    ByteFile file;
-    const int existingCode = raisedCode([&] { file.openExisting(existing); });
-    const int createCode = raisedCode([&] { file.create(folder.path("new")); });
-    for (const int descriptor : fillers)
-        ::close(descriptor);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
-
-    ASSERT_EQ(fillerError, EMFILE);
-    EXPECT_EQ(existingCode, 4);
-    EXPECT_EQ(createCode, 4);
-}
-
 TEST(ByteFileOpen, CreateEmptiesAnExistingFileAndMakesAMissingOne)
 {
     TestFolder folder;
@@ -160,6 +127,31 @@ TEST(ByteFileOpen, BackslashSeparatesFolders)
 
     file.openExisting(windowsName);
     EXPECT_EQ(readAll(file, 10), "abc");
+}
+
+// A name in any script reaches the file a file manager shows under that name, and back.
+TEST(ByteFileOpen, NonLatinNamesReachTheFileOfThatName)
+{
+    TestFolder folder;
+    const std::string subfolder = folder.makeFolder("Überordner-東京");
+    const std::string name = subfolder + "\\città-Ελλάδα-семена.txt";
+    ByteFile file;
+    file.create(name);
+    file.write("abc", 3);
+    file.close();
+    const auto shown =
+        folder.root() / systemtesting::pathOf("Überordner-東京/città-Ελλάδα-семена.txt");
+    EXPECT_EQ(readFile(shown), "abc");
+    EXPECT_EQ(runtime::existingFileSize(name), 3);
+
+    file.openExisting(name);
+    EXPECT_EQ(readAll(file, 10), "abc");
+    file.close();
+    const std::string renamed = subfolder + "/ünïcödé.txt";
+    runtime::replaceFile(name, renamed);
+    EXPECT_EQ(TestFolder::read(renamed), "abc");
+    runtime::removeFile(renamed);
+    EXPECT_FALSE(std::filesystem::exists(systemtesting::pathOf(renamed)));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -356,19 +348,6 @@ TEST(ByteFileWrite, OverwritesAtThePositionAndExtendsAtTheEnd)
     EXPECT_EQ(TestFolder::read(name), "abXYefgh");
 }
 
-TEST(ByteFileWrite, FullDiskIsCode101)
-{
-    ByteFile file;
-    file.openExisting("/dev/full");
-    try {
-        file.write("abc", 3);
-        FAIL() << "a write to a full disk passed";
-    } catch (const runtime::IoError& error) {
-        EXPECT_EQ(error.code(), 101);
-        EXPECT_STREQ(error.what(), "Disk full");
-    }
-}
-
 // ---------------------------------------------------------------------------------------
 // Bytes that someone else wrote are seen after a seek or a write of ours.
 
@@ -434,21 +413,6 @@ TEST(ReplaceFile, PutsTheSourceInPlaceOfTheTarget)
                          folder.root().string() + "\\list.txt");
     EXPECT_EQ(TestFolder::read(folder.path("list.txt")), "new");
     EXPECT_FALSE(std::filesystem::exists(folder.path("new.tmp")));
-}
-
-TEST(ReplaceFile, KeepsThePermissionsOfTheReplacedFile)
-{
-    using std::filesystem::perms;
-    TestFolder folder;
-    const std::string source = folder.write("new.tmp", "new");
-    const std::string target = folder.write("list.txt", "old");
-    std::filesystem::permissions(source,
-                                 perms::owner_read | perms::owner_write | perms::others_read);
-    std::filesystem::permissions(target,
-                                 perms::owner_read | perms::owner_write | perms::group_read);
-    runtime::replaceFile(source, target);
-    EXPECT_EQ(std::filesystem::status(target).permissions(),
-              perms::owner_read | perms::owner_write | perms::group_read);
 }
 
 TEST(ReplaceFile, ReadOnlyTargetIsRefusedAndBothStay)

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fcntl.h>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -19,23 +19,15 @@ std::vector<std::string> namesIn(const TestFolder& folder)
 {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder.root()))
-        names.push_back(entry.path().filename().string());
+        names.push_back(systemtesting::nameOf(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }
 
-pid_t endedProcess()
-{
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
-}
-
 TEST(AsideName, IsUniqueToEachSaveAndNamesItsProcess)
 {
-    const std::string prefix = "list.txt." + std::to_string(getpid()) + "-";
+    const std::string prefix =
+        "list.txt." + std::to_string(systemtesting::currentProcessId()) + "-";
     std::set<std::string> names;
     for (int save = 0; save < 3; ++save) {
         const std::string name = runtime::asideName("list.txt");
@@ -48,10 +40,13 @@ TEST(AsideName, IsUniqueToEachSaveAndNamesItsProcess)
 TEST(RemoveAbandonedAsides, RemovesOnlyTheTargetsAsidesOfEndedProcesses)
 {
     TestFolder folder;
+    const systemtesting::RunningProcess runningProcess;
     const std::string target = folder.root().string() + "\\list.txt";
-    const std::string ended = "list.txt." + std::to_string(endedProcess()) + "-7.tmp";
-    const std::string ours = "list.txt." + std::to_string(getpid()) + "-1.tmp";
-    const std::string running = "list.txt." + std::to_string(getppid()) + "-1.tmp";
+    const std::string ended =
+        "list.txt." + std::to_string(systemtesting::endedProcessId()) + "-7.tmp";
+    const std::string ours =
+        "list.txt." + std::to_string(systemtesting::currentProcessId()) + "-1.tmp";
+    const std::string running = "list.txt." + std::to_string(runningProcess.id()) + "-1.tmp";
     const std::vector<std::string> kept = {
         running,          "list.txt", "list.txt.tmp", "list.txt.12x-1.tmp", "other.txt.1-1.tmp",
         "list.txt.-1.tmp"};
@@ -67,19 +62,21 @@ TEST(RemoveAbandonedAsides, RemovesOnlyTheTargetsAsidesOfEndedProcesses)
     EXPECT_EQ(namesIn(folder), expected);
 }
 
-TEST(FolderLock, KeepsAnotherProcessWaiting)
+// A second lock on the same folder, through another file in it, waits until the first is gone.
+TEST(FolderLock, KeepsAnotherThreadWaitingUntilReleased)
 {
     TestFolder folder;
-    const std::string file = folder.path("list.txt");
-    const runtime::FolderLock lock(file);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int descriptor = ::open(folder.root().c_str(), O_RDONLY | O_DIRECTORY);
-        _exit(::flock(descriptor, LOCK_EX | LOCK_NB) == 0 ? 1 : 0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::optional<runtime::FolderLock> lock(std::in_place, folder.path("list.txt"));
+    std::atomic<bool> secondHeld = false;
+    std::thread second([&] {
+        const runtime::FolderLock secondLock(folder.root().string() + "/firstindex.idx");
+        secondHeld = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(secondHeld);
+    lock.reset();
+    second.join();
+    EXPECT_TRUE(secondHeld);
 }
 
 } // namespace

@@ -5,11 +5,12 @@
 // I/O error.
 
 #include "runtime/Errors.h"
+#include "tests/support/SystemTesting.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,10 +42,14 @@ class TestFolder {
 public:
     TestFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zebrik-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot make a temporary folder");
-        root_ = pattern;
+        std::random_device seed;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            root_ = std::filesystem::temp_directory_path() /
+                    ("zebrik-" + std::to_string(seed()) + "-" + std::to_string(attempt));
+            if (std::filesystem::create_directory(root_))
+                return;
+        }
+        throw std::runtime_error("cannot make a temporary folder");
     }
     ~TestFolder()
     {
@@ -55,30 +60,37 @@ public:
     TestFolder& operator=(const TestFolder&) = delete;
 
     const std::filesystem::path& root() const { return root_; }
-    std::string path(const std::string& relative) const { return (root_ / relative).string(); }
+    // The full name of a file in the folder, as the tools name files.
+    std::string path(const std::string& relative) const
+    {
+        return systemtesting::nameOf(root_ / systemtesting::pathOf(relative));
+    }
 
     std::string write(const std::string& relative, const std::string& bytes) const
     {
         std::string name = path(relative);
-        writeFile(name, bytes);
+        writeFile(systemtesting::pathOf(name), bytes);
         return name;
     }
 
     std::string writeReadOnly(const std::string& relative, const std::string& bytes) const
     {
         std::string name = write(relative, bytes);
-        makeReadOnly(name);
+        makeReadOnly(systemtesting::pathOf(name));
         return name;
     }
 
     std::string makeFolder(const std::string& relative) const
     {
         std::string name = path(relative);
-        std::filesystem::create_directories(name);
+        std::filesystem::create_directories(systemtesting::pathOf(name));
         return name;
     }
 
-    static std::string read(const std::string& name) { return readFile(name); }
+    static std::string read(const std::string& name)
+    {
+        return readFile(systemtesting::pathOf(name));
+    }
 
 private:
     std::filesystem::path root_;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// What each system gives the runtime in its own way; runtime/linux/ and runtime/windows/
+// each define all of it. Only the runtime's own files include this.
+namespace runtime::system {
+
+// The running executable's full path as the system names it.
+std::string runningExecutablePath();
+
+int currentProcessId();
+// True when no process with that id runs any more.
+bool processHasEnded(int processId);
+
+// A tool's file name (its bytes as the system names files: UTF-8) as a filesystem path,
+// and back.
+std::filesystem::path pathOf(const std::string& name);
+std::string nameOf(const std::filesystem::path& path);
+
+// The folder that holds the file `name`: "." for a name without one.
+inline std::filesystem::path folderOf(const std::string& name)
+{
+    std::filesystem::path folder = pathOf(name).parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+} // namespace runtime::system

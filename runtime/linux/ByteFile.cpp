@@ -1,0 +1,198 @@
+#include "runtime/ByteFile.h"
+
+#include "runtime/Errors.h"
+#include "runtime/FaultInjection.h"
+#include "runtime/Paths.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace runtime {
+namespace {
+
+int descriptorOf(std::intptr_t handle)
+{
+    return static_cast<int>(handle);
+}
+
+// Windows refuses write access to a read-only file even to administrators; a file whose
+// permission bits grant write to nobody plays that part here, for root as well.
+bool isReadOnly(const struct stat& status)
+{
+    return S_ISREG(status.st_mode) && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The status of an existing file that may be written, replaced or removed; a read-only one
+// is refused as opening it for writing would be.
+std::optional<struct stat> changeableStatus(const std::string& systemName)
+{
+    struct stat status {};
+    if (::stat(systemName.c_str(), &status) != 0)
+        return std::nullopt;
+    if (isReadOnly(status))
+        raiseSystemError(EACCES, systemName);
+    return status;
+}
+
+struct stat statusOf(std::intptr_t handle, const std::string& systemName)
+{
+    struct stat status {};
+    if (::fstat(descriptorOf(handle), &status) != 0)
+        raiseSystemError(errno, systemName);
+    return status;
+}
+
+} // namespace
+
+ByteFile::~ByteFile()
+{
+    if (isOpen())
+        ::close(descriptorOf(handle_));
+}
+
+std::intptr_t ByteFile::openHandle(const std::string& systemName, Opening opening)
+{
+    if (systemName.size() > MaxNameLength)
+        throw IoError(IoCode::InvalidFilename);
+    raiseInjectedFault(SystemCall::Open, systemName);
+    const int flags = opening == Opening::Create ? O_RDWR | O_CREAT : O_RDWR;
+    const int descriptor = ::open(systemName.c_str(), flags | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        raiseSystemError(errno, systemName);
+
+    struct stat status {};
+    int failure = ::fstat(descriptor, &status) != 0 ? errno : 0;
+    if (failure == 0 && isReadOnly(status))
+        failure = EACCES;
+    if (failure == 0 && opening == Opening::Create && S_ISREG(status.st_mode) &&
+        ::ftruncate(descriptor, 0) != 0)
+        failure = errno;
+    if (failure != 0) {
+        ::close(descriptor);
+        raiseSystemError(failure, systemName);
+    }
+    return descriptor;
+}
+
+void ByteFile::openSameAs(const ByteFile& other)
+{
+    other.requireOpen();
+    if (isOpen())
+        close();
+    const int descriptor = ::fcntl(descriptorOf(other.handle_), F_DUPFD_CLOEXEC, 0);
+    if (descriptor < 0)
+        raiseSystemError(errno, other.systemName_);
+    handle_ = descriptor;
+    systemName_ = other.systemName_;
+    position_ = 0;
+    dropBuffer();
+}
+
+void ByteFile::close()
+{
+    requireOpen();
+    const int fault = injectedFault(SystemCall::Close);
+    const int result = ::close(descriptorOf(handle_));
+    handle_ = NoHandle;
+    dropBuffer();
+    if (result != 0 && errno != EINTR)
+        raiseSystemError(errno, systemName_);
+    if (fault != 0)
+        raiseSystemError(fault, systemName_);
+}
+
+void ByteFile::write(const void* data, std::size_t count)
+{
+    requireOpen();
+    dropBuffer();
+    const auto* in = static_cast<const unsigned char*>(data);
+    std::size_t written = 0;
+    while (written < count) {
+        raiseInjectedFault(SystemCall::Write, systemName_);
+        const ssize_t result =
+            ::pwrite(descriptorOf(handle_), in + written, count - written, position_);
+        if (result < 0) {
+            if (errno == EINTR)
+                continue;
+            raiseSystemError(errno, systemName_);
+        }
+        if (result == 0)
+            throw IoError(IoCode::DiskFull);
+        written += static_cast<std::size_t>(result);
+        position_ += result;
+    }
+}
+
+std::int64_t ByteFile::size() const
+{
+    requireOpen();
+    return statusOf(handle_, systemName_).st_size;
+}
+
+bool ByteFile::isRegularFile() const
+{
+    requireOpen();
+    return S_ISREG(statusOf(handle_, systemName_).st_mode);
+}
+
+void ByteFile::sync()
+{
+    requireOpen();
+    raiseInjectedFault(SystemCall::Sync, systemName_);
+    if (::fsync(descriptorOf(handle_)) != 0 && errno != EINVAL)
+        raiseSystemError(errno, systemName_);
+}
+
+std::size_t ByteFile::readAt(std::int64_t offset, void* buffer, std::size_t count)
+{
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t moved = 0;
+    while (moved < count) {
+        const ssize_t result = ::pread(descriptorOf(handle_), out + moved, count - moved,
+                                       offset + static_cast<std::int64_t>(moved));
+        if (result < 0) {
+            if (errno == EINTR)
+                continue;
+            raiseSystemError(errno, systemName_);
+        }
+        if (result == 0)
+            break;
+        moved += static_cast<std::size_t>(result);
+    }
+    return moved;
+}
+
+void replaceFile(const std::string& source, const std::string& target)
+{
+    const std::string systemSource = toSystemPath(source);
+    const std::string systemTarget = toSystemPath(target);
+    const auto status = changeableStatus(systemTarget);
+    // The new file takes the place of the old one with the permissions the user gave it.
+    if (status && S_ISREG(status->st_mode) &&
+        ::chmod(systemSource.c_str(), status->st_mode & 07777) != 0)
+        raiseSystemError(errno, systemSource);
+    raiseInjectedFault(SystemCall::Rename, systemTarget);
+    if (::rename(systemSource.c_str(), systemTarget.c_str()) != 0)
+        raiseSystemError(errno, systemTarget);
+}
+
+std::optional<std::int64_t> existingFileSize(const std::string& name)
+{
+    struct stat status {};
+    if (::stat(toSystemPath(name).c_str(), &status) != 0)
+        return std::nullopt;
+    return status.st_size;
+}
+
+void removeFile(const std::string& name)
+{
+    const std::string systemName = toSystemPath(name);
+    changeableStatus(systemName);
+    if (::unlink(systemName.c_str()) != 0 && errno != ENOENT)
+        raiseSystemError(errno, systemName);
+}
+
+} // namespace runtime

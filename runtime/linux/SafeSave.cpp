@@ -1,0 +1,62 @@
+#include "runtime/SafeSave.h"
+
+#include "runtime/Errors.h"
+#include "runtime/FaultInjection.h"
+#include "runtime/System.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace runtime {
+namespace {
+
+// The folder that holds `name`, opened for a sync or a lock; -1 with errno set on failure.
+int openFolderOf(const std::string& name)
+{
+    return ::open(system::folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+} // namespace
+
+void syncFolderOf(const std::string& name)
+{
+    const std::string folder = system::folderOf(name).string();
+    raiseInjectedFault(SystemCall::Open, folder);
+    const int descriptor = openFolderOf(name);
+    if (descriptor < 0)
+        raiseSystemError(errno, folder);
+    int failure = injectedFault(SystemCall::Sync);
+    if (failure == 0 && ::fsync(descriptor) != 0 && errno != EINVAL)
+        failure = errno;
+    const int closeFault = injectedFault(SystemCall::Close);
+    if (::close(descriptor) != 0 && failure == 0 && errno != EINTR)
+        failure = errno;
+    if (failure == 0)
+        failure = closeFault;
+    if (failure != 0)
+        raiseSystemError(failure, folder);
+}
+
+FolderLock::FolderLock(const std::string& name)
+{
+    const int descriptor = openFolderOf(name);
+    if (descriptor < 0)
+        return;
+    while (::flock(descriptor, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(descriptor);
+            return;
+        }
+    }
+    handle_ = descriptor;
+}
+
+FolderLock::~FolderLock()
+{
+    if (handle_ >= 0)
+        ::close(static_cast<int>(handle_));
+}
+
+} // namespace runtime

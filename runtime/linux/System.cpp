@@ -1,0 +1,46 @@
+#include "runtime/System.h"
+
+#include "runtime/Paths.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
+namespace runtime {
+
+std::string toSystemPath(std::string name)
+{
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
+}
+
+namespace system {
+
+std::string runningExecutablePath()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").string();
+}
+
+int currentProcessId()
+{
+    return static_cast<int>(::getpid());
+}
+
+bool processHasEnded(int processId)
+{
+    return ::kill(static_cast<pid_t>(processId), 0) != 0 && errno == ESRCH;
+}
+
+std::filesystem::path pathOf(const std::string& name)
+{
+    return toSystemPath(name);
+}
+
+std::string nameOf(const std::filesystem::path& path)
+{
+    return path.string();
+}
+
+} // namespace system
+} // namespace runtime

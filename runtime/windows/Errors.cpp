@@ -1,0 +1,32 @@
+#include "runtime/Errors.h"
+
+#include <windows.h>
+
+namespace runtime {
+
+// Windows' own codes are the runtime's, as its programs have always shown them; only these
+// are changed:
+//   ERROR_INVALID_NAME ERROR_BAD_PATHNAME ERROR_FILENAME_EXCED_RANGE ERROR_DIRECTORY  3
+//   ERROR_WRITE_PROTECT (read-only media)                                               5
+//   ERROR_DISK_FULL ERROR_HANDLE_DISK_FULL                                             101
+// so 2, 3, 4, 5 and 32 (a file another program holds open without sharing) come as they
+// are, and anything else shows as "I/O error %d" with Windows' number.
+int ioCodeFromSystemError(int errorNumber, const std::string& /*path*/)
+{
+    switch (errorNumber) {
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_DIRECTORY:
+        return IoCode::InvalidFilename;
+    case ERROR_WRITE_PROTECT:
+        return IoCode::AccessDenied;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return IoCode::DiskFull;
+    default:
+        return errorNumber;
+    }
+}
+
+} // namespace runtime

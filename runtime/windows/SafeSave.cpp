@@ -1,0 +1,59 @@
+#include "runtime/SafeSave.h"
+
+#include "runtime/System.h"
+
+#include <cstdint>
+#include <cwctype>
+#include <filesystem>
+#include <windows.h>
+
+namespace runtime {
+namespace {
+
+// A mutex is named after the folder, so every process that saves into it meets the same
+// one. Windows' names ignore case, and a mutex name may hold no backslash and at most
+// MAX_PATH characters, so the name carries a hash of the folder's full path.
+std::wstring lockNameOf(const std::string& name)
+{
+    std::error_code failure;
+    std::filesystem::path folder = std::filesystem::absolute(system::folderOf(name), failure);
+    if (failure)
+        folder = system::folderOf(name);
+    std::uint64_t hash = 14695981039346656037u;
+    for (const wchar_t character : folder.native()) {
+        hash ^= static_cast<std::uint64_t>(std::towlower(static_cast<wint_t>(character)));
+        hash *= 1099511628211u;
+    }
+    return L"Global\\zebrik-save-folder-" + std::to_wstring(hash);
+}
+
+} // namespace
+
+// MoveFileExW with MOVEFILE_WRITE_THROUGH returns only once the rename is on the disk, and
+// Windows has no sync for a folder.
+void syncFolderOf(const std::string& /*name*/) {}
+
+FolderLock::FolderLock(const std::string& name)
+{
+    const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, lockNameOf(name).c_str());
+    if (mutex == nullptr)
+        return;
+    // An abandoned mutex is one whose holder died: the lock is then ours.
+    const DWORD waited = ::WaitForSingleObject(mutex, INFINITE);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        ::CloseHandle(mutex);
+        return;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(mutex);
+}
+
+FolderLock::~FolderLock()
+{
+    if (handle_ == -1)
+        return;
+    const auto mutex = reinterpret_cast<HANDLE>(handle_);
+    ::ReleaseMutex(mutex);
+    ::CloseHandle(mutex);
+}
+
+} // namespace runtime

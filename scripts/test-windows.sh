@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the Windows side with Debian's mingw-w64 cross compiler (build/windows/debug) and
+# runs its tests under wine, printing CTest's summary. For now that is the runtime, the
+# common library and the tools' logic with their tests, which need no Qt.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+build=build/windows/debug
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Debug -DZEBRIK_WERROR=ON -DZEBRIK_PROGRAMS=OFF -DZEBRIK_BENCHMARKS=OFF \
+    >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+# A disk of 64 KiB that a test fills up, where this machine lets root mount one.
+small_disk="$(mktemp -d)"
+mount -t tmpfs -o size=64k zebrik-small-disk "$small_disk" 2>/dev/null || true
+if mountpoint -q "$small_disk"; then
+    export ZEBRIK_SMALL_DISK="$small_disk"
+fi
+
+source scripts/wine-env.sh
+finish() {
+    stop_wine_server
+    if mountpoint -q "$small_disk"; then
+        umount "$small_disk"
+    fi
+    rmdir "$small_disk"
+}
+trap finish EXIT
+start_wine_server
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "norvale/LineList.h"
+#include "norvale/ListOperations.h"
+#include "tests/norvale/ScratchFolder.h"
+
+#include <initializer_list>
+#include <vector>
+
+// An import into a folder that holds the seed files of the list "old".
+class ImportListTest : public ScratchFolder {
+protected:
+    void SetUp() override
+    {
+        ScratchFolder::SetUp();
+        writeFile("firsturls.txt", seedRecords({"old"}));
+        writeFile("firstindex.idx", seedIndex(1));
+    }
+
+    // An import of each name keeps the list, runs none of its steps and saves nothing.
+    static void expectImportChangesNothing(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names) {
+            VectorLineList list({"kept"});
+            bool ran = false;
+            ImportList(list, name, [&ran] { ran = true; });
+            EXPECT_EQ(list.lines(), std::vector<std::string>{"kept"}) << name;
+            EXPECT_FALSE(ran) << name;
+        }
+        EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"old"}));
+        EXPECT_EQ(readFile("firstindex.idx"), seedIndex(1));
+    }
+};

@@ -1,0 +1,50 @@
+#include "runtime/Errors.h"
+#include "tests/support/RowName.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <windows.h>
+
+namespace {
+
+struct SystemCode {
+    const char* name;
+    DWORD error;
+    int code;
+};
+
+const SystemCode systemCodes[] = {
+    {"FileNotFound", ERROR_FILE_NOT_FOUND, 2},
+    {"PathNotFound", ERROR_PATH_NOT_FOUND, 3},
+    {"InvalidName", ERROR_INVALID_NAME, 3},
+    {"BadPathname", ERROR_BAD_PATHNAME, 3},
+    {"NameTooLong", ERROR_FILENAME_EXCED_RANGE, 3},
+    {"NotAFolder", ERROR_DIRECTORY, 3},
+    {"TooManyOpenFiles", ERROR_TOO_MANY_OPEN_FILES, 4},
+    {"AccessDenied", ERROR_ACCESS_DENIED, 5},
+    {"WriteProtected", ERROR_WRITE_PROTECT, 5},
+    {"SharingViolation", ERROR_SHARING_VIOLATION, 32},
+    {"DiskFull", ERROR_DISK_FULL, 101},
+    {"HandleDiskFull", ERROR_HANDLE_DISK_FULL, 101},
+    {"NegativeSeek", ERROR_NEGATIVE_SEEK, 131},
+};
+
+class IoCodeFromWindowsError : public testing::TestWithParam<SystemCode> {};
+
+TEST_P(IoCodeFromWindowsError, MapsToTheRuntimeCode)
+{
+    EXPECT_EQ(runtime::ioCodeFromSystemError(static_cast<int>(GetParam().error), "C:\\any"),
+              GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, IoCodeFromWindowsError, testing::ValuesIn(systemCodes), RowName());
+
+TEST(IoCodeFromWindowsError, UnmappedErrorShowsAsIoErrorWithWindowsNumber)
+{
+    const int code = runtime::ioCodeFromSystemError(ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(code, ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(runtime::ioErrorText(code), "I/O error 87");
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+#include "tests/support/SystemTesting.h"
+
+#include <stdexcept>
+#include <windows.h>
+
+namespace systemtesting {
+namespace {
+
+// A suspended copy of this program: a process that runs, or has run, and does nothing.
+PROCESS_INFORMATION startSuspended()
+{
+    wchar_t program[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, program, MAX_PATH);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (::CreateProcessW(program, nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                         nullptr, &startup, &process) == 0)
+        throw std::runtime_error("cannot start a process");
+    ::CloseHandle(process.hThread);
+    return process;
+}
+
+void end(HANDLE process)
+{
+    ::TerminateProcess(process, 0);
+    ::WaitForSingleObject(process, INFINITE);
+    ::CloseHandle(process);
+}
+
+} // namespace
+
+const int DiskFullError = ERROR_DISK_FULL;
+const int DeviceError = ERROR_GEN_FAILURE;
+
+int currentProcessId()
+{
+    return static_cast<int>(::GetCurrentProcessId());
+}
+
+// The id stays unused while a handle to the ended process is open, so the handle is kept
+// for the rest of the run.
+int endedProcessId()
+{
+    const PROCESS_INFORMATION process = startSuspended();
+    ::TerminateProcess(process.hProcess, 0);
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    return static_cast<int>(process.dwProcessId);
+}
+
+RunningProcess::RunningProcess()
+{
+    const PROCESS_INFORMATION process = startSuspended();
+    handle_ = reinterpret_cast<std::intptr_t>(process.hProcess);
+    id_ = static_cast<int>(process.dwProcessId);
+}
+
+RunningProcess::~RunningProcess()
+{
+    end(reinterpret_cast<HANDLE>(handle_));
+}
+
+std::filesystem::path pathOf(const std::string& name)
+{
+    return std::u8string(name.begin(), name.end());
+}
+
+std::string nameOf(const std::filesystem::path& path)
+{
+    const std::u8string name = path.u8string();
+    return {name.begin(), name.end()};
+}
+
+} // namespace systemtesting
