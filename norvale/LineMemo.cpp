@@ -406,7 +406,7 @@ void LineMemo::replaceDocument(const std::vector<std::string>& lines)
         size += line.size() + 2;
     editQuietly([&] {
         send(SCI_CLEARALL);
-        send(SCI_ALLOCATE, size + 1);
+        send(SCI_ALLOCATE, static_cast<unsigned long>(size + 1));
         // In blocks, so the text is never held twice in full.
         std::string block;
         block.reserve(BlockSize + BlockSize / 2);

@@ -60,6 +60,7 @@ TForm1::~TForm1()
 
 void TForm1::createControls()
 {
+    setWindowIcon(runtime::toolIcon(QStringLiteral("org.zebrik.Ombrasco")));
     runtime::useWindowFont(this);
     QFont bold = font();
     bold.setBold(true);

@@ -39,6 +39,15 @@ void minimizeApplication(QWidget* mainWindow)
     mainWindow->setWindowState(mainWindow->windowState() | Qt::WindowMinimized);
 }
 
+QIcon toolIcon(const QString& id)
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/%2.png").arg(size).arg(id),
+                     QSize(size, size));
+    return icon;
+}
+
 void useWindowRole(QWidget* window)
 {
     static const bool installed = [] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 
 class QWidget;
 
@@ -30,6 +31,11 @@ void minimizeApplication(QWidget* mainWindow);
 // is missing, a face of Arial's metrics stands in, so texts keep within the widths they
 // were laid out for.
 void useWindowFont(QWidget* window);
+
+// The icon of the tool `id` (org.zebrik.Ombrasco) in every size its program holds, for its
+// window's title bar and the task bar; the program's build puts them in its resources
+// (zebrik_add_tool_icon in cmake/Programs.cmake).
+QIcon toolIcon(const QString& id);
 
 // Tells screen readers that a plain widget is a main window: a top-level QWidget would
 // otherwise report the client role.

@@ -4,14 +4,17 @@
 # Debian's mingw-w64, once, into a cache folder outside the checkout, and reuses it after that.
 # The kit's folder is the last line of stdout; everything else goes to stderr or the build log:
 #   kit=$(scripts/build-windows-kit.sh | tail -n 1)
-# A cold build takes about an hour on 2 cores. The cache is ${ZEBRIK_CACHE:-~/.cache/zebrik}.
+# A cold build takes half an hour to an hour on 2 cores; the cache folder is
+# ${ZEBRIK_CACHE:-${XDG_CACHE_HOME:-~/.cache}/zebrik}.
 #
-# Using the kit from CMake (Qt's moc, rcc and uic come from Debian's Linux Qt of the same version):
-#   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DZEBRIK_WINDOWS_PREFIX="$kit" \
-#         -DCMAKE_PREFIX_PATH="$kit" -DQT_HOST_PATH=/usr ...
-# QScintilla: headers in $kit/include (Qsci/qsciscintilla.h), import library
+# Using the kit from CMake; moc, rcc and uic come from Debian's Linux Qt of the same version:
+#   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DZEBRIK_WINDOWS_PREFIX="$kit" ...
+# (the toolchain makes the kit a find root; CMAKE_PREFIX_PATH alone would be looked for inside
+# mingw's root). QScintilla: headers in $kit/include (Qsci/qsciscintilla.h), import library
 # $kit/lib/libqscintilla2_qt6.dll.a. To run a program, put beside it every DLL of $kit/bin (Qt,
-# QScintilla and the mingw runtime) and the plugin folders platforms/ and styles/ of $kit/plugins.
+# QScintilla and the mingw runtime) and the folders platforms/ and styles/ of $kit/plugins.
+# The offscreen platform reads fonts only from QT_QPA_FONTDIR (under wine, for instance
+# Z:\usr\share\fonts\truetype\dejavu, set in the prefix's HKCU\Environment).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -90,7 +93,8 @@ heavy() { nice -n 19 "$@" >>"$logfile" 2>&1; }
 
 # apt-get source needs a deb-src entry; mirror the machine's own Debian entries.
 add_source_entries() {
-    local lists=(/etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources)
+    local lists=(/etc/apt/sources.list /etc/apt/sources.list.d/*.list
+        /etc/apt/sources.list.d/*.sources)
     grep -qsE '^[[:space:]]*(deb-src[[:space:]]|Types:.*\<deb-src\>)' "${lists[@]}" && return 0
     say "adding deb-src entries to apt's sources"
     if [ -f /etc/apt/sources.list.d/debian.sources ]; then
@@ -118,7 +122,8 @@ if [ ! -f "$work/src/.complete" ]; then
         $sudo apt-get update >>"$logfile" 2>&1
     fi
     say "fetching and unpacking the sources"
-    (cd "$work/src" && heavy apt-get source "qt6-base=$qt_version" "qscintilla2=$qscintilla_version")
+    (cd "$work/src" \
+        && heavy apt-get source "qt6-base=$qt_version" "qscintilla2=$qscintilla_version")
     qtbase_source=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*')
     for patch_file in "$recipe"/qtbase-*.patch; do
         heavy patch -p1 --forward -d "$qtbase_source" -i "$patch_file"
@@ -171,31 +176,30 @@ qt_options=(
 )
 say "configuring Qt"
 heavy cmake -S "$qtbase_source" -B "$work/qtbase" "${qt_options[@]}"
-say "building Qt (about an hour on 2 cores)"
+say "building Qt (half an hour to an hour on 2 cores)"
 heavy cmake --build "$work/qtbase" --parallel "$(nproc)"
 rm -rf "$work/stage"
 # Installed under its final prefix inside the stage, so that the paths Qt records stay right
 # after the move into place.
 DESTDIR="$work/stage" heavy cmake --install "$work/qtbase" --strip
 
+# Found the way a consumer finds the kit; Qt remembers its host path.
 say "building QScintilla"
 heavy cmake -S "$recipe/qscintilla" -B "$work/qscintilla" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release \
     -DZEBRIK_WINDOWS_PREFIX="$stage" \
-    -DCMAKE_PREFIX_PATH="$stage" \
-    -DQT_HOST_PATH=/usr \
-    -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \
     -DQSCINTILLA_SOURCE_DIR="$qscintilla_source" \
     -DCMAKE_INSTALL_PREFIX="$stage"
 heavy cmake --build "$work/qscintilla" --parallel "$(nproc)"
 heavy cmake --install "$work/qscintilla" --strip
 
-# The mingw runtime DLLs every program built with this toolchain needs beside it.
+# The mingw runtime DLLs every program built with this toolchain needs beside it; Debian's
+# libstdc++-6.dll keeps its symbols, 24 MB instead of 2.
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
     path=$(x86_64-w64-mingw32-g++-posix -print-file-name="$dll")
     [ -f "$path" ] || { say "mingw's $dll not found"; exit 1; }
-    cp "$path" "$stage/bin/"
+    x86_64-w64-mingw32-strip --strip-unneeded -o "$stage/bin/$dll" "$path"
 done
 printf '%s\n' "Qt $qt_version" "QScintilla $qscintilla_version" \
     "g++-mingw-w64-x86-64-posix $mingw_version" >"$stage/kit-versions.txt"

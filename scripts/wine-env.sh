@@ -1,27 +1,37 @@
-# Sourced by the scripts that run Windows programs under wine: a prefix of the project's
-# own, quiet, with the cross compiler's runtime DLLs on the search path, and one wine
-# server kept alive for the whole run so that each program starts in a fraction of a
-# second. `stop_wine_server` ends it; it never ends on its own.
+# Sourced by the scripts that run Windows programs under wine, after `kit` is set to the Qt
+# kit's folder (scripts/build-windows-kit.sh): a prefix of the project's own, quiet, with
+# the kit's DLLs (Qt, QScintilla and the cross compiler's runtime) on the search path, the
+# fonts the windows ask for, and one wine server kept alive for the whole run so that each
+# program starts in a fraction of a second. `stop_wine_server` ends it; it never ends on
+# its own.
 
 export WINEPREFIX="${WINEPREFIX:-$PWD/build/windows/wine-prefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 # No Mono or Gecko: nothing here needs them, and wine would try to install them.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 
-mingw_runtime_folders() {
-    local libstdcxx
-    libstdcxx="$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)"
-    printf 'Z:%s;Z:%s' "$(dirname "$(readlink -f "$libstdcxx")")" /usr/x86_64-w64-mingw32/lib |
-        tr / '\\'
+windows_path() {
+    printf 'Z:%s' "$1" | tr / '\\'
 }
 export WINEPATH
-WINEPATH="$(mingw_runtime_folders)"
+WINEPATH="$(windows_path "$kit/bin")"
+
+# Qt's offscreen platform reads fonts from one folder only: the faces the windows ask for
+# (Liberation Sans has Arial's metrics) and DejaVu for everything else.
+font_folder="$PWD/build/windows/fonts"
+mkdir -p "$font_folder"
+ln -sf /usr/share/fonts/truetype/liberation2/LiberationSans-*.ttf \
+    /usr/share/fonts/truetype/dejavu/DejaVuSans*.ttf "$font_folder/"
 
 start_wine_server() {
     mkdir -p "$WINEPREFIX"
     # The server inherits the caller's streams and would hold a captured output open.
     wineserver -p </dev/null >/dev/null 2>&1
-    wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+    # Variables whose names begin with QT_ do not reach the programs from here; the
+    # prefix's environment gives them to every program it starts.
+    wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d "$(windows_path "$font_folder")" /f \
+        </dev/null >/dev/null 2>&1
+    wine reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /d 1 /f </dev/null >/dev/null 2>&1
 }
 
 stop_wine_server() {

@@ -31,6 +31,7 @@ TForm1::TForm1(QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, runtime::guarded(this, &TForm1::Button1Click));
     connect(LaunchTimer, &QTimer::timeout, this, runtime::guarded(this, &TForm1::LaunchTimerTimer));
 
+    setWindowIcon(runtime::toolIcon(QStringLiteral("org.zebrik.Ticorda")));
     runtime::useWindowFont(this);
     runtime::useWindowRole(this);
     move(239, 294);

@@ -261,7 +261,7 @@ TEST_F(LineMemoTest, EditsRightAfterABulkSetSeeTheNewLines)
 TEST_F(LineMemoTest, ListFollowsEditsAnywhereInTheDocument)
 {
     const auto insert = [](LineMemo& m, long position, const char* utf8) {
-        m.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(position),
+        m.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<std::uintptr_t>(position),
                         utf8);
     };
     const auto erase = [](LineMemo& m, long position, long length) {
@@ -321,7 +321,7 @@ TEST_F(LineMemoTest, LongLinesStayWholeInTheListAndShowOnlyTheirStart)
     // Compared without printing: a failure would print megabytes of 'x'.
     const std::size_t shown = LineMemo::LongestShownLine;
     const auto insert = [this](long position, const char* utf8) {
-        memo.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(position),
+        memo.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<std::uintptr_t>(position),
                            utf8);
     };
     const std::string longLine = std::string(shown, 'x') + "\xE8tail";

@@ -240,10 +240,11 @@ TEST_F(SeedListWindow, ImportOfANameThatCannotBeOpenedDoesNothing)
 TEST_F(SeedListWindow, ImportTakesATypedAccentedOrNonLatinNameAsTheSystemsOwn)
 {
     writeFile("firsturls.txt", "");
-    writeFile("elenco-città.txt", "città.it\r\n");
-    writeFile("lista-è.txt", "accento.it\r\n");
+    // Where names are UTF-16 (Windows) the code-page name is the same file, rewritten next.
     writeFile("lista-\xE8.txt", "byte.it\r\n");
-    writeFile("список.txt", "кириллица.рф\r\n");
+    writeFile(systemtesting::pathOf("lista-è.txt"), "accento.it\r\n");
+    writeFile(systemtesting::pathOf("elenco-città.txt"), "città.it\r\n");
+    writeFile(systemtesting::pathOf("список.txt"), "кириллица.рф\r\n");
     TForm1& window = open();
     const std::pair<const char*, Lines> cases[] = {
         {"elenco-città.txt", {"città.it"}},

@@ -54,6 +54,11 @@ TEST_F(BrowserLook, ScreenReadersFindTheWindowAndANameForEveryControl)
     EXPECT_EQ(accessibleControls(form.get()), expected);
 }
 
+TEST_F(BrowserLook, WindowShowsTheToolsIconInEverySize)
+{
+    EXPECT_EQ(iconSizes(form.get()), (std::vector<int>{16, 24, 32, 48, 64, 128, 256}));
+}
+
 TEST_F(BrowserLook, EveryCaptionShowsWhole)
 {
     EXPECT_EQ(clippedTexts(form.get()), std::vector<std::string>{});

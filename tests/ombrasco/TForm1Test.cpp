@@ -153,11 +153,12 @@ TEST_F(BrowserWindow, OpensItsArchiveUnderAnAccentedOrNonLatinFolder)
                                                          {"Архив アーカイブ", "seconda"}};
     for (const auto& [folderName, tableID] : cases) {
         SCOPED_TRACE(folderName);
-        const fs::path programFolder = folder.root() / folderName;
+        const fs::path programFolder = folder.root() / systemtesting::pathOf(folderName);
         fs::create_directories(programFolder / "DataFiles");
         writeFile(programFolder / "DataFiles" / "hash_filename.txt", "è.hash\r\n");
-        writeFile(programFolder / "DataFiles" / "è.hash", headerBytes({.TableID = tableID}));
-        runtime::overrideExecutablePath((programFolder / "Ombrasco").string());
+        writeFile(programFolder / "DataFiles" / systemtesting::pathOf("è.hash"),
+                  headerBytes({.TableID = tableID}));
+        runtime::overrideExecutablePath(systemtesting::nameOf(programFolder / "Ombrasco"));
         boxes.clear();
         start();
 
@@ -301,7 +302,7 @@ TEST_F(BrowserWindow, StartFailuresLeaveEmptyBoxes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(dataFiles());
+        removeFolder(dataFiles());
         fs::create_directory(dataFiles());
         c.arrange(*this);
 

@@ -38,6 +38,17 @@ inline void makeReadOnly(const std::filesystem::path& path)
                                  std::filesystem::perm_options::remove);
 }
 
+// Removes a folder and everything in it, read-only files too, which Windows refuses to
+// remove as they are.
+inline void removeFolder(const std::filesystem::path& folder)
+{
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored))
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(folder, ignored);
+}
+
 class TestFolder {
 public:
     TestFolder()
@@ -51,11 +62,7 @@ public:
         }
         throw std::runtime_error("cannot make a temporary folder");
     }
-    ~TestFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
+    ~TestFolder() { removeFolder(root_); }
     TestFolder(const TestFolder&) = delete;
     TestFolder& operator=(const TestFolder&) = delete;
 

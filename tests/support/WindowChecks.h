@@ -10,6 +10,7 @@
 #include <QStyleOptionButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,6 +24,17 @@ struct AccessibleControl {
 
     bool operator==(const AccessibleControl&) const = default;
 };
+
+// The sizes of the window's icon that were drawn for it, smallest first; none when the
+// window shows the generic icon.
+inline std::vector<int> iconSizes(const QWidget* window)
+{
+    std::vector<int> sizes;
+    for (const QSize& size : window->windowIcon().availableSizes())
+        sizes.push_back(size.width());
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
 
 inline void PrintTo(const AccessibleControl& control, std::ostream* out)
 {

@@ -15,4 +15,10 @@ TEST(SchedulerLook, ScreenReadersFindTheWindowAndTheButtonAndItsCaptionShowsWhol
     EXPECT_EQ(clippedTexts(&form), std::vector<std::string>{});
 }
 
+TEST(SchedulerLook, WindowShowsTheToolsIconInEverySize)
+{
+    const TForm1 form;
+    EXPECT_EQ(iconSizes(&form), (std::vector<int>{16, 24, 32, 48, 64, 128, 256}));
+}
+
 } // namespace

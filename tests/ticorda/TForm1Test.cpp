@@ -59,14 +59,14 @@ protected:
         workingDir = fs::canonical(workingFolder.root());
         log = programDir / "starts.log";
         runtime::overrideExecutablePath((programDir / "Ticorda").string());
-        setenv("CRAWLER_LOG", log.c_str(), 1);
+        qputenv("CRAWLER_LOG", QByteArray::fromStdString(log.string()));
         current.emplace(workingDir);
     }
 
     void TearDown() override
     {
         current.reset();
-        unsetenv("CRAWLER_LOG");
+        qunsetenv("CRAWLER_LOG");
         runtime::overrideExecutablePath("");
     }
 
@@ -131,8 +131,6 @@ TEST_F(TicordaWindow, TimerTicksRunTheCycleStep)
     EXPECT_EQ(form.tickCount(), 1);
 }
 
-// A start that fails is reported at once, so with no crawler in place the boxes count the
-// starts exactly, and show that a failed start leaves the cycle alone.
 TEST_F(TicordaWindow, CycleStartsOnTheFirstFiveTicksOfEveryTwenty)
 {
     struct Row {
@@ -144,6 +142,7 @@ TEST_F(TicordaWindow, CycleStartsOnTheFirstFiveTicksOfEveryTwenty)
         {1, 1, 1},  {2, 2, 2},   {5, 5, 5},   {6, 5, 6},   {19, 5, 19}, {20, 5, 0},
         {21, 6, 1}, {25, 10, 5}, {26, 10, 6}, {40, 10, 0}, {41, 11, 1},
     };
+    installCrawler();
     TForm1 form;
 
     int tick = 0;
@@ -153,7 +152,7 @@ TEST_F(TicordaWindow, CycleStartsOnTheFirstFiveTicksOfEveryTwenty)
             ++tick;
         }
         SCOPED_TRACE("tick " + std::to_string(row.tick));
-        EXPECT_EQ(boxes.size(), row.startsSoFar);
+        EXPECT_EQ(waitForStarts(log, row.startsSoFar), row.startsSoFar);
         EXPECT_EQ(form.tickCount(), row.tickCountAfter);
         EXPECT_TRUE(form.LaunchTimer->isActive());
     }

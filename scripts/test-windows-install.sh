@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Checks the Windows installer as a user meets it, under wine in a fresh prefix, on an X
+# display (Xvfb with openbox) so that the programs use Windows' own platform:
+#   scripts/test-windows-install.sh INSTALLER CRAWLER SCREENSHOT_FOLDER
+# A silent install for the current user; each installed program starts and shows its
+# window (a screenshot of each); Norvale saves its two files when it is closed; Ombrasco
+# creates DataFiles\hash_filename.txt; "Lancia" starts the CRAWLER put beside Ticorda as
+# Crawler.exe, hidden; the uninstaller removes the programs and leaves the user's files.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+installer="$(readlink -f "$1")"
+crawler="$(readlink -f "$2")"
+screenshots="$(mkdir -p "$3" && readlink -f "$3")"
+
+# A machine with nothing installed: no kit DLLs on the path, a prefix of its own.
+export WINEPREFIX="$PWD/build/windows/install-prefix"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+unset WINEPATH
+rm -rf "$WINEPREFIX"
+
+fail() {
+    echo "test-windows-install: $*" >&2
+    exit 1
+}
+
+# Runs in the X session: WORK is where the checks leave their findings.
+check_in_session() {
+    set -euo pipefail
+    openbox --config-file scripts/openbox-rc.xml &
+    wineboot -i </dev/null >/dev/null 2>&1
+    local_app_data="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local"
+    programs="$local_app_data/Programs/Zebrik"
+    seeds="$local_app_data/Zebrik/Norvale"
+
+    wine "$installer" /S
+    for program in Norvale Ombrasco Ticorda; do
+        [ -f "$programs/$program.exe" ] || fail "$program.exe was not installed in $programs"
+    done
+    [ -f "$seeds/firsturls.txt" ] || fail "no empty seed list in $seeds"
+
+    # Started from its menu entry's folder, Norvale saves its list there when it closes.
+    (cd "$seeds" && wine "$programs/Norvale.exe") &
+    wait_for_window "Quintrel"
+    import -window root "$screenshots/norvale.png"
+    wine taskkill /im Norvale.exe >/dev/null 2>&1
+    wait_until "[ -f '$seeds/firstindex.idx' ]" "Norvale saved no index on closing"
+
+    (cd "$programs" && wine "$programs/Ombrasco.exe") &
+    wait_until "[ -f '$programs/DataFiles/hash_filename.txt' ]" \
+        "Ombrasco made no DataFiles\\hash_filename.txt"
+    sleep 2
+    import -window root "$screenshots/ombrasco.png"
+    wine taskkill /im Ombrasco.exe >/dev/null 2>&1 || true
+
+    cp "$crawler" "$programs/Crawler.exe"
+    local started_in
+    started_in="$(mktemp -d)"
+    (cd "$started_in" && wine "$programs/Ticorda.exe") &
+    wait_for_window "^Ticorda$"
+    for window in $(xdotool search --name "^Ticorda$"); do
+        xdotool windowactivate "$window" 2>/dev/null || true
+    done
+    sleep 1
+    import -window root "$screenshots/ticorda.png"
+    xdotool key space
+    wait_until "[ -s '$started_in/crawler-starts.log' ]" "Lancia started no crawler"
+    grep -q "	0	hidden" "$started_in/crawler-starts.log" ||
+        fail "the crawler was not started hidden without arguments: $(cat "$started_in/crawler-starts.log")"
+    wine taskkill /im Ticorda.exe >/dev/null 2>&1 || true
+
+    wine "$programs/Uninstall.exe" /S
+    wait_until "[ ! -f '$programs/Norvale.exe' ]" "the uninstaller left Norvale.exe"
+    for kept in "$programs/DataFiles/hash_filename.txt" "$programs/Crawler.exe" \
+        "$seeds/firsturls.txt" "$seeds/firstindex.idx"; do
+        [ -f "$kept" ] || fail "the uninstaller removed the user's $kept"
+    done
+    [ ! -f "$programs/Qt6Core.dll" ] || fail "the uninstaller left Qt6Core.dll"
+    wineserver -k
+}
+
+wait_until() {
+    for _ in $(seq 120); do
+        eval "$1" && return 0
+        sleep 0.5
+    done
+    fail "$2"
+}
+
+wait_for_window() {
+    wait_until "xdotool search --name '$1' >/dev/null" "no window named $1 appeared"
+}
+
+export -f check_in_session wait_until wait_for_window fail
+export installer crawler screenshots
+xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c check_in_session
+echo "test-windows-install: installed, ran and uninstalled; screenshots in $screenshots"
