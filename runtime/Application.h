@@ -7,6 +7,10 @@ class QWidget;
 
 namespace runtime {
 
+// Keeps the controls' texts within the fixed sizes the windows were laid out with. Called
+// before the application starts, as a style given on the command line is.
+void chooseWindowStyle();
+
 // Shows the one main window and runs the message loop until the window closes, the
 // application is told to terminate or the system asks the program to stop.
 int runMainWindow(QWidget& window);
@@ -16,6 +20,7 @@ int runMainWindow(QWidget& window);
 template <typename MainWindow>
 int runApplication(int argc, char** argv)
 {
+    chooseWindowStyle();
     QApplication application(argc, argv);
     MainWindow window;
     return runMainWindow(window);

@@ -18,8 +18,9 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(dirname "$here")
 recipe="$here/windows-kit"
-toolchain="$(dirname "$here")/cmake/mingw-w64-x86_64.cmake"
+toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 host_cmake_dir=/usr/lib/x86_64-linux-gnu/cmake
 
 say() { echo "build-windows-kit: $*" >&2; }
@@ -49,12 +50,13 @@ qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev-tools)
 qscintilla_version=$(dpkg-query -W -f='${source:Version}' libqscintilla2-qt6-dev)
 mingw_version=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
 
+# Files are named relative to the checkout, so that the key is the same wherever it lies.
 mapfile -t recipe_files < <(find "$recipe" -type f | LC_ALL=C sort)
 key=$(
     {
         printf '%s\n' "$qt_version" "$qscintilla_version" "$mingw_version"
-        for file in "${BASH_SOURCE[0]}" "$toolchain" "${recipe_files[@]}"; do
-            printf '== %s\n' "${file#"$here"/}"
+        for file in "$here/$(basename "${BASH_SOURCE[0]}")" "$toolchain" "${recipe_files[@]}"; do
+            printf '== %s\n' "${file#"$root"/}"
             cat "$file"
         done
     } | sha256sum | cut -c1-12

@@ -17,18 +17,20 @@ screenshots="$(mkdir -p "$3" && readlink -f "$3")"
 export WINEPREFIX="$PWD/build/windows/install-prefix"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 unset WINEPATH
-rm -rf "$WINEPREFIX"
 
 fail() {
     echo "test-windows-install: $*" >&2
     exit 1
 }
 
-# Runs in the X session: WORK is where the checks leave their findings.
+# Runs in the X session.
 check_in_session() {
-    set -euo pipefail
     openbox --config-file scripts/openbox-rc.xml &
     wineboot -i </dev/null >/dev/null 2>&1
+    # A Windows desktop has Arial, which wine lacks; the tools take Liberation Sans, which has
+    # its metrics, in its place.
+    cp /usr/share/fonts/truetype/liberation2/LiberationSans-*.ttf \
+        "$WINEPREFIX/drive_c/windows/Fonts/"
     local_app_data="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local"
     programs="$local_app_data/Programs/Zebrik"
     seeds="$local_app_data/Zebrik/Norvale"
@@ -42,6 +44,7 @@ check_in_session() {
     # Started from its menu entry's folder, Norvale saves its list there when it closes.
     (cd "$seeds" && wine "$programs/Norvale.exe") &
     wait_for_window "Quintrel"
+    sleep 3
     import -window root "$screenshots/norvale.png"
     wine taskkill /im Norvale.exe >/dev/null 2>&1
     wait_until "[ -f '$seeds/firstindex.idx' ]" "Norvale saved no index on closing"
@@ -49,15 +52,18 @@ check_in_session() {
     (cd "$programs" && wine "$programs/Ombrasco.exe") &
     wait_until "[ -f '$programs/DataFiles/hash_filename.txt' ]" \
         "Ombrasco made no DataFiles\\hash_filename.txt"
-    sleep 2
+    sleep 3
     import -window root "$screenshots/ombrasco.png"
-    wine taskkill /im Ombrasco.exe >/dev/null 2>&1 || true
+    # Its first start shows "File not found." for the archive it names; a running program
+    # would keep the uninstaller from removing the libraries it holds.
+    wine taskkill /f /im Ombrasco.exe >/dev/null 2>&1
 
     cp "$crawler" "$programs/Crawler.exe"
     local started_in
     started_in="$(mktemp -d)"
     (cd "$started_in" && wine "$programs/Ticorda.exe") &
     wait_for_window "^Ticorda$"
+    sleep 2
     for window in $(xdotool search --name "^Ticorda$"); do
         xdotool windowactivate "$window" 2>/dev/null || true
     done
@@ -67,10 +73,11 @@ check_in_session() {
     wait_until "[ -s '$started_in/crawler-starts.log' ]" "Lancia started no crawler"
     grep -q "	0	hidden" "$started_in/crawler-starts.log" ||
         fail "the crawler was not started hidden without arguments: $(cat "$started_in/crawler-starts.log")"
-    wine taskkill /im Ticorda.exe >/dev/null 2>&1 || true
+    wine taskkill /f /im Ticorda.exe >/dev/null 2>&1
 
     wine "$programs/Uninstall.exe" /S
-    wait_until "[ ! -f '$programs/Norvale.exe' ]" "the uninstaller left Norvale.exe"
+    wait_until "[ ! -f '$programs/Uninstall.exe' ]" "the uninstaller did not finish"
+    [ ! -f "$programs/Norvale.exe" ] || fail "the uninstaller left Norvale.exe"
     for kept in "$programs/DataFiles/hash_filename.txt" "$programs/Crawler.exe" \
         "$seeds/firsturls.txt" "$seeds/firstindex.idx"; do
         [ -f "$kept" ] || fail "the uninstaller removed the user's $kept"
@@ -91,7 +98,11 @@ wait_for_window() {
     wait_until "xdotool search --name '$1' >/dev/null" "no window named $1 appeared"
 }
 
-export -f check_in_session wait_until wait_for_window fail
-export installer crawler screenshots
-xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c check_in_session
+if [ "${4:-}" = --in-session ]; then
+    check_in_session
+    exit
+fi
+rm -rf "$WINEPREFIX"
+xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" \
+    "$0" "$installer" "$crawler" "$screenshots" --in-session
 echo "test-windows-install: installed, ran and uninstalled; screenshots in $screenshots"

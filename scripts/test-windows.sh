@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows side with Debian's mingw-w64 cross compiler (build/windows/debug) and
-# runs its tests under wine, printing CTest's summary. The Qt kit for Windows is built the
+# runs its tests under wine, printing CTest's summary; then builds the Windows packages and
+# checks the installer under wine (scripts/test-windows-install.sh). The Qt kit for Windows is built the
 # first time (scripts/build-windows-kit.sh: most of an hour) and cached outside the checkout;
 # ZEBRIK_WINDOWS_KIT names a kit to use instead.
 set -euo pipefail
@@ -33,3 +34,17 @@ finish() {
 trap finish EXIT
 start_wine_server
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+stop_wine_server
+
+# The programs as a user gets them: a release build, packed as a ZIP that runs where it is
+# unpacked and as a per-user installer in build/package/, installed and run under wine.
+release=build/windows/release
+cmake -S . -B "$release" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+    -DZEBRIK_WINDOWS_PREFIX="$kit" -DCMAKE_PREFIX_PATH="$kit" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZEBRIK_WERROR=ON >/dev/null
+cmake --build "$release" -j "$(nproc)"
+(cd "$release" && cpack -G "ZIP;NSIS" -B "$PWD/../../package" >/dev/null)
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$release/CMakeCache.txt")"
+ls -l build/package/zebrik-tools-"$version"-win64.{zip,exe}
+scripts/test-windows-install.sh build/package/zebrik-tools-"$version"-win64.exe \
+    "$build/tests/support/FakeCrawler.exe" build/windows/screenshots

@@ -32,6 +32,9 @@ start_wine_server() {
     wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d "$(windows_path "$font_folder")" /f \
         </dev/null >/dev/null 2>&1
     wine reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /d 1 /f </dev/null >/dev/null 2>&1
+    # The kit's plugins wherever the kit lies, not where it was built.
+    wine reg add 'HKCU\Environment' /v QT_PLUGIN_PATH /d "$(windows_path "$kit/plugins")" /f \
+        </dev/null >/dev/null 2>&1
 }
 
 stop_wine_server() {

@@ -1,0 +1,8 @@
+#include "runtime/Application.h"
+
+namespace runtime {
+
+// Qt's own style on Linux keeps the texts within the sizes the windows fix.
+void chooseWindowStyle() {}
+
+} // namespace runtime
