@@ -36,6 +36,17 @@ void ByteFile::open(const std::string& name, Opening opening)
     dropBuffer();
 }
 
+void ByteFile::openSameAs(const ByteFile& other)
+{
+    other.requireOpen();
+    if (isOpen())
+        close();
+    handle_ = duplicateHandle(other.handle_, other.systemName_);
+    systemName_ = other.systemName_;
+    position_ = 0;
+    dropBuffer();
+}
+
 std::size_t ByteFile::read(void* buffer, std::size_t count)
 {
     requireOpen();

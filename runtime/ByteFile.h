@@ -61,6 +61,8 @@ private:
     void open(const std::string& name, Opening opening);
     // Opens the file by its system name and returns the system's handle for it.
     static std::intptr_t openHandle(const std::string& systemName, Opening opening);
+    // A second handle for the same open file.
+    static std::intptr_t duplicateHandle(std::intptr_t handle, const std::string& systemName);
     void requireOpen() const;
     bool positionIsBuffered() const;
     void dropBuffer();

@@ -77,18 +77,12 @@ std::intptr_t ByteFile::openHandle(const std::string& systemName, Opening openin
     return descriptor;
 }
 
-void ByteFile::openSameAs(const ByteFile& other)
+std::intptr_t ByteFile::duplicateHandle(std::intptr_t handle, const std::string& systemName)
 {
-    other.requireOpen();
-    if (isOpen())
-        close();
-    const int descriptor = ::fcntl(descriptorOf(other.handle_), F_DUPFD_CLOEXEC, 0);
+    const int descriptor = ::fcntl(descriptorOf(handle), F_DUPFD_CLOEXEC, 0);
     if (descriptor < 0)
-        raiseSystemError(errno, other.systemName_);
-    handle_ = descriptor;
-    systemName_ = other.systemName_;
-    position_ = 0;
-    dropBuffer();
+        raiseSystemError(errno, systemName);
+    return descriptor;
 }
 
 void ByteFile::close()

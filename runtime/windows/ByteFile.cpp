@@ -83,22 +83,16 @@ std::intptr_t ByteFile::openHandle(const std::string& systemName, Opening openin
     return reinterpret_cast<std::intptr_t>(handle);
 }
 
-void ByteFile::openSameAs(const ByteFile& other)
+// The copy shares the file's system position, which neither uses: every read and write
+// names its own offset.
+std::intptr_t ByteFile::duplicateHandle(std::intptr_t handle, const std::string& systemName)
 {
-    other.requireOpen();
-    if (isOpen())
-        close();
-    // The copy shares the file's system position, which neither uses: every read and
-    // write names its own offset.
     HANDLE copy = nullptr;
     const HANDLE process = ::GetCurrentProcess();
-    if (::DuplicateHandle(process, handleOf(other.handle_), process, &copy, 0, FALSE,
+    if (::DuplicateHandle(process, handleOf(handle), process, &copy, 0, FALSE,
                           DUPLICATE_SAME_ACCESS) == 0)
-        raiseLastError(other.systemName_);
-    handle_ = reinterpret_cast<std::intptr_t>(copy);
-    systemName_ = other.systemName_;
-    position_ = 0;
-    dropBuffer();
+        raiseLastError(systemName);
+    return reinterpret_cast<std::intptr_t>(copy);
 }
 
 void ByteFile::close()
