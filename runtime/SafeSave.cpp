@@ -1,6 +1,5 @@
 #include "runtime/SafeSave.h"
 
-#include "runtime/Paths.h"
 #include "runtime/System.h"
 
 #include <atomic>
