@@ -49,13 +49,21 @@ check_in_session() {
     wine taskkill /im Norvale.exe >/dev/null 2>&1
     wait_until "[ -f '$seeds/firstindex.idx' ]" "Norvale saved no index on closing"
 
+    # Its first start makes its settings file and shows "File not found." for the archive
+    # named there; with that archive in place the next start shows it.
     (cd "$programs" && wine "$programs/Ombrasco.exe") &
     wait_until "[ -f '$programs/DataFiles/hash_filename.txt' ]" \
         "Ombrasco made no DataFiles\\hash_filename.txt"
     sleep 3
+    import -window root "$screenshots/ombrasco-first-start.png"
+    wine taskkill /f /im Ombrasco.exe >/dev/null 2>&1
+    python3 scripts/make-sample-archive.py --records 40 \
+        "$programs/DataFiles/$(tr -d '\r\n' <"$programs/DataFiles/hash_filename.txt")"
+    (cd "$programs" && wine "$programs/Ombrasco.exe") &
+    wait_for_window "records in archivio HASH"
+    sleep 3
     import -window root "$screenshots/ombrasco.png"
-    # Its first start shows "File not found." for the archive it names; a running program
-    # would keep the uninstaller from removing the libraries it holds.
+    # A running program would keep the uninstaller from removing the libraries it holds.
     wine taskkill /f /im Ombrasco.exe >/dev/null 2>&1
 
     cp "$crawler" "$programs/Crawler.exe"
@@ -78,7 +86,8 @@ check_in_session() {
     wine "$programs/Uninstall.exe" /S
     wait_until "[ ! -f '$programs/Uninstall.exe' ]" "the uninstaller did not finish"
     [ ! -f "$programs/Norvale.exe" ] || fail "the uninstaller left Norvale.exe"
-    for kept in "$programs/DataFiles/hash_filename.txt" "$programs/Crawler.exe" \
+    for kept in "$programs/DataFiles/hash_filename.txt" "$programs/DataFiles/default.hash" \
+        "$programs/Crawler.exe" \
         "$seeds/firsturls.txt" "$seeds/firstindex.idx"; do
         [ -f "$kept" ] || fail "the uninstaller removed the user's $kept"
     done
