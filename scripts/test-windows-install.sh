@@ -40,6 +40,10 @@ check_in_session() {
         [ -f "$programs/$program.exe" ] || fail "$program.exe was not installed in $programs"
     done
     [ -f "$seeds/firsturls.txt" ] || fail "no empty seed list in $seeds"
+    menu="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Zebrik"
+    for program in Norvale Ombrasco Ticorda; do
+        [ -f "$menu/$program.lnk" ] || fail "no Start-menu entry for $program in $menu"
+    done
 
     # Started from its menu entry's folder, Norvale saves its list there when it closes.
     (cd "$seeds" && wine "$programs/Norvale.exe") &
@@ -92,6 +96,7 @@ check_in_session() {
         [ -f "$kept" ] || fail "the uninstaller removed the user's $kept"
     done
     [ ! -f "$programs/Qt6Core.dll" ] || fail "the uninstaller left Qt6Core.dll"
+    [ ! -e "$menu" ] || fail "the uninstaller left the Start-menu entries"
     wineserver -k
 }
 
