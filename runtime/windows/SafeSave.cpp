@@ -15,10 +15,11 @@ namespace {
 // MAX_PATH characters, so the name carries a hash of the folder's full path.
 std::wstring lockNameOf(const std::string& name)
 {
+    const std::filesystem::path given = system::folderOf(name);
     std::error_code failure;
-    std::filesystem::path folder = std::filesystem::absolute(system::folderOf(name), failure);
+    std::filesystem::path folder = std::filesystem::absolute(given, failure);
     if (failure)
-        folder = system::folderOf(name);
+        folder = given;
     std::uint64_t hash = 14695981039346656037u;
     for (const wchar_t character : folder.native()) {
         hash ^= static_cast<std::uint64_t>(std::towlower(static_cast<wint_t>(character)));
