@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Builds the Windows side with Debian's mingw-w64 cross compiler (build/windows/debug) and
 # runs its tests under wine, printing CTest's summary; then builds the Windows packages and
-# checks the installer under wine (scripts/test-windows-install.sh). The Qt kit for Windows is built the
-# first time (scripts/build-windows-kit.sh: most of an hour) and cached outside the checkout;
-# ZEBRIK_WINDOWS_KIT names a kit to use instead.
+# checks the installer under wine (scripts/test-windows-install.sh). The Qt kit for Windows
+# is built the first time (scripts/build-windows-kit.sh: 30 to 40 minutes) and cached
+# outside the checkout; ZEBRIK_WINDOWS_KIT names a kit to use instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 kit="${ZEBRIK_WINDOWS_KIT:-$(scripts/build-windows-kit.sh | tail -n 1)}"
 
+# The toolchain makes the kit the root in which CMake finds Qt and QScintilla.
+cross=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake"
+    -DZEBRIK_WINDOWS_PREFIX="$kit" -DZEBRIK_WERROR=ON)
+
 build=build/windows/debug
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-    -DZEBRIK_WINDOWS_PREFIX="$kit" -DCMAKE_PREFIX_PATH="$kit" \
-    -DCMAKE_BUILD_TYPE=Debug -DZEBRIK_WERROR=ON -DZEBRIK_BENCHMARKS=OFF >/dev/null
+cmake -S . -B "$build" "${cross[@]}" -DCMAKE_BUILD_TYPE=Debug -DZEBRIK_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 # A disk of 64 KiB that a test fills up, where this machine lets root mount one.
@@ -39,9 +41,7 @@ stop_wine_server
 # The programs as a user gets them: a release build, packed as a ZIP that runs where it is
 # unpacked and as a per-user installer in build/package/, installed and run under wine.
 release=build/windows/release
-cmake -S . -B "$release" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-    -DZEBRIK_WINDOWS_PREFIX="$kit" -DCMAKE_PREFIX_PATH="$kit" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZEBRIK_WERROR=ON >/dev/null
+cmake -S . -B "$release" "${cross[@]}" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$release" -j "$(nproc)"
 (cd "$release" && cpack -G "ZIP;NSIS" -B "$PWD/../../package" >/dev/null)
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$release/CMakeCache.txt")"
