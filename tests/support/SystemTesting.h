@@ -33,7 +33,8 @@ private:
 };
 
 // A file name as the tools hold it (the system's bytes: UTF-8) as a filesystem path, and
-// back.
+// back. Made with the standard library, apart from the runtime's own conversion, so that a
+// test checks the runtime against it rather than against itself.
 std::filesystem::path pathOf(const std::string& name);
 std::string nameOf(const std::filesystem::path& path);
 
