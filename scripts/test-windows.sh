@@ -35,7 +35,10 @@ finish() {
 }
 trap finish EXIT
 start_wine_server
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# Now and then a wine process dies at start with no output at all (seen once in 367 under
+# CI's load); a second run tells that apart from a test that fails. Every case also runs
+# on Linux without a second chance.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --repeat until-pass:2
 stop_wine_server
 
 # The programs as a user gets them: a release build, packed as a ZIP that runs where it is
