@@ -105,33 +105,45 @@ void discard(const std::string& name) noexcept
     }
 }
 
-std::size_t recordsInListFile()
+// The files a save replaces: the seed files, or the crawler's own copies where the seed
+// files are links to them.
+struct SavedPair {
+    std::string list = runtime::savedFileOf(SeedListFileName);
+    std::string index = runtime::savedFileOf(SeedIndexFileName);
+};
+
+std::size_t recordsInListFile(const SavedPair& pair)
 {
-    return static_cast<std::size_t>(runtime::existingFileSize(SeedListFileName).value_or(0) /
-                                    RecordSize);
+    return static_cast<std::size_t>(runtime::existingFileSize(pair.list).value_or(0) / RecordSize);
 }
 
-void removeAbandonedAsides()
+void removeAbandonedAsides(const SavedPair& pair)
 {
-    runtime::removeAbandonedAsides(SeedListFileName);
-    runtime::removeAbandonedAsides(SeedIndexFileName);
+    runtime::removeAbandonedAsides(pair.list);
+    runtime::removeAbandonedAsides(pair.index);
+}
+
+void syncFolders(const SavedPair& pair)
+{
+    runtime::syncFolderOf(pair.list);
+    runtime::syncFolderOf(pair.index);
 }
 
 // The index goes in first and the list second, under the folder lock, so that the renames
 // of two saves never interleave. The index that agrees with the list in place is kept
 // aside meanwhile: when the list cannot follow, it goes back and the old pair stands. A
 // crash between the two renames is put right by the next load.
-void replacePair(const std::string& listAside, const std::string& indexAside,
+void replacePair(const SavedPair& pair, const std::string& listAside, const std::string& indexAside,
                  const std::string& previousIndex)
 {
-    const runtime::FolderLock lock(SeedListFileName);
-    writeIndex(recordsInListFile(), previousIndex, Durability::Cached);
-    runtime::replaceFile(indexAside, SeedIndexFileName);
+    const runtime::PairLock lock(pair.list, pair.index);
+    writeIndex(recordsInListFile(pair), previousIndex, Durability::Cached);
+    runtime::replaceFile(indexAside, pair.index);
     try {
-        runtime::replaceFile(listAside, SeedListFileName);
+        runtime::replaceFile(listAside, pair.list);
     } catch (...) {
         try {
-            runtime::replaceFile(previousIndex, SeedIndexFileName);
+            runtime::replaceFile(previousIndex, pair.index);
         } catch (const std::exception&) {
             // The next load finds the pair torn and writes the index again.
         }
@@ -143,21 +155,24 @@ void replacePair(const std::string& listAside, const std::string& indexAside,
 // since the index follows from the list's record count, it is written again.
 void repairIndex()
 {
-    const runtime::FolderLock lock(SeedListFileName);
-    removeAbandonedAsides();
     const auto listSize = runtime::existingFileSize(SeedListFileName);
     const auto indexSize = runtime::existingFileSize(SeedIndexFileName);
-    if (!listSize || !indexSize || *indexSize == *listSize / RecordSize * IndexEntrySize)
+    if (!listSize || !indexSize)
         return;
-    const std::string aside = runtime::asideName(SeedIndexFileName);
+    const SavedPair pair;
+    const runtime::PairLock lock(pair.list, pair.index);
+    removeAbandonedAsides(pair);
+    if (*indexSize == *listSize / RecordSize * IndexEntrySize)
+        return;
+    const std::string aside = runtime::asideName(pair.index);
     try {
         writeIndex(static_cast<std::size_t>(*listSize / RecordSize), aside, Durability::Synced);
-        runtime::replaceFile(aside, SeedIndexFileName);
+        runtime::replaceFile(aside, pair.index);
     } catch (...) {
         discard(aside);
         throw;
     }
-    runtime::syncFolderOf(SeedIndexFileName);
+    runtime::syncFolderOf(pair.index);
 }
 
 // The bytes of the record before the first zero byte, looking at all 256.
@@ -247,17 +262,18 @@ void SaveSeedList(const LineList& List)
 
 void SaveSeedLines(const std::vector<std::string>& Lines)
 {
-    requireWritableIfPresent(SeedListFileName);
-    requireWritableIfPresent(SeedIndexFileName);
-    removeAbandonedAsides();
-    const std::string listAside = runtime::asideName(SeedListFileName);
-    const std::string indexAside = runtime::asideName(SeedIndexFileName);
-    const std::string previousIndex = runtime::asideName(SeedIndexFileName);
+    const SavedPair pair;
+    requireWritableIfPresent(pair.list);
+    requireWritableIfPresent(pair.index);
+    removeAbandonedAsides(pair);
+    const std::string listAside = runtime::asideName(pair.list);
+    const std::string indexAside = runtime::asideName(pair.index);
+    const std::string previousIndex = runtime::asideName(pair.index);
     try {
         writeRecords(Lines, listAside);
         writeIndex(Lines.size(), indexAside, Durability::Synced);
-        replacePair(listAside, indexAside, previousIndex);
-        runtime::syncFolderOf(SeedListFileName);
+        replacePair(pair, listAside, indexAside, previousIndex);
+        syncFolders(pair);
     } catch (...) {
         discard(listAside);
         discard(indexAside);

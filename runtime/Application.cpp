@@ -1,11 +1,14 @@
 #include "runtime/Application.h"
 
+#include "runtime/ErrorBox.h"
 #include "runtime/SessionEnd.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFont>
 #include <QWidget>
+
+#include <cstdlib>
 
 namespace runtime {
 namespace {
@@ -27,6 +30,11 @@ int runMainWindow(QWidget& window)
     closeOnStopRequest(&window);
     window.show();
     return QApplication::exec();
+}
+
+int exitStatus(int loopStatus)
+{
+    return errorsWereWrittenToStandardError() ? EXIT_FAILURE : loopStatus;
 }
 
 void terminateApplication()

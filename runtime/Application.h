@@ -15,6 +15,11 @@ void chooseWindowStyle();
 // application is told to terminate or the system asks the program to stop.
 int runMainWindow(QWidget& window);
 
+// The status the program ends with once its main window is gone: the loop's, or a failure
+// when an error after a stop request had nobody to answer it (a save that failed at a
+// logout), so that whatever stopped the program can tell.
+int exitStatus(int loopStatus);
+
 // The program's main block: initialise the application, create the one main window,
 // run the message loop. The window is destroyed after the loop has ended.
 template <typename MainWindow>
@@ -22,8 +27,12 @@ int runApplication(int argc, char** argv)
 {
     chooseWindowStyle();
     QApplication application(argc, argv);
-    MainWindow window;
-    return runMainWindow(window);
+    int loopStatus = 0;
+    {
+        MainWindow window;
+        loopStatus = runMainWindow(window);
+    }
+    return exitStatus(loopStatus);
 }
 
 // Leaves the message loop once the running handler returns.

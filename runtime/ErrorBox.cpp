@@ -29,6 +29,12 @@ bool& errorsGoToStandardError()
     return toStandardError;
 }
 
+bool& errorsWentToStandardError()
+{
+    static bool written = false;
+    return written;
+}
+
 // Records the error instead of showing it; false when it is to be shown.
 bool divert(const std::string& message)
 {
@@ -39,6 +45,7 @@ bool divert(const std::string& message)
     if (errorsGoToStandardError()) {
         const QByteArray text = toQString(boxText(message)).toUtf8();
         std::fprintf(stderr, "%s: %s\n", programTitle(executablePath()).c_str(), text.constData());
+        errorsWentToStandardError() = true;
         return true;
     }
     return false;
@@ -112,6 +119,11 @@ void setErrorSink(ErrorSink sink)
 void sendErrorsToStandardError()
 {
     errorsGoToStandardError() = true;
+}
+
+bool errorsWereWrittenToStandardError()
+{
+    return errorsWentToStandardError();
 }
 
 void guard(QWidget* owner, const std::function<void()>& handler)

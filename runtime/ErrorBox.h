@@ -27,6 +27,9 @@ void showErrorBoxModeless(QWidget* owner, const std::string& message);
 // are written to standard error, one "Program: text." line each.
 void sendErrorsToStandardError();
 
+// True once an error has been written to standard error.
+bool errorsWereWrittenToStandardError();
+
 // Tests replace the boxes with a recorder of the box texts; an empty sink restores the boxes.
 using ErrorSink = std::function<void(const std::string& text)>;
 void setErrorSink(ErrorSink sink);

@@ -10,21 +10,43 @@
 namespace runtime {
 namespace {
 
+// "<target>.zebrik-save-<pid>-<count>.tmp": a form no user gives a file, so that the
+// clean-up never takes a user's own dated copy for a dead save's.
+const std::string_view AsideMark = ".zebrik-save-";
 const std::string_view AsideSuffix = ".tmp";
 
-// The process id in "<target>.<pid>-<count>.tmp", or 0 when `name` is not such a name.
+// The whole of `digits` as a positive number without a sign or a leading zero, or 0.
+int positiveNumber(std::string_view digits)
+{
+    if (digits.empty() || digits.front() == '0')
+        return 0;
+    int number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    return error == std::errc() && end == digits.data() + digits.size() ? number : 0;
+}
+
+// The process id in an aside name of `target`, or 0 when `name` is not one.
 int asideOwner(std::string_view name, std::string_view target)
 {
-    if (name.size() <= target.size() + 1 + AsideSuffix.size() || !name.starts_with(target) ||
-        name[target.size()] != '.' || !name.ends_with(AsideSuffix))
+    if (!name.starts_with(target) || !name.substr(target.size()).starts_with(AsideMark) ||
+        !name.ends_with(AsideSuffix))
         return 0;
-    const std::string_view middle =
-        name.substr(target.size() + 1, name.size() - target.size() - 1 - AsideSuffix.size());
-    int owner = 0;
-    const auto [end, error] = std::from_chars(middle.data(), middle.data() + middle.size(), owner);
-    if (error != std::errc() || end == middle.data() + middle.size() || *end != '-')
+    const std::size_t first = target.size() + AsideMark.size();
+    if (name.size() < first + AsideSuffix.size())
         return 0;
-    return owner;
+    const std::string_view numbers = name.substr(first, name.size() - first - AsideSuffix.size());
+    const std::size_t dash = numbers.find('-');
+    if (dash == std::string_view::npos || positiveNumber(numbers.substr(dash + 1)) == 0)
+        return 0;
+    return positiveNumber(numbers.substr(0, dash));
+}
+
+std::filesystem::path fullFolderOf(const std::string& name)
+{
+    std::error_code failure;
+    std::filesystem::path folder =
+        std::filesystem::weakly_canonical(system::folderOf(name), failure);
+    return failure ? system::folderOf(name) : folder;
 }
 
 } // namespace
@@ -32,7 +54,7 @@ int asideOwner(std::string_view name, std::string_view target)
 std::string asideName(const std::string& target)
 {
     static std::atomic<unsigned> count = 0;
-    return target + "." + std::to_string(system::currentProcessId()) + "-" +
+    return target + std::string(AsideMark) + std::to_string(system::currentProcessId()) + "-" +
            std::to_string(++count) + std::string(AsideSuffix);
 }
 
@@ -46,6 +68,16 @@ void removeAbandonedAsides(const std::string& target)
         if (owner > 0 && (owner == system::currentProcessId() || system::processHasEnded(owner)))
             std::filesystem::remove(entry.path(), ignored);
     }
+}
+
+PairLock::PairLock(const std::string& name, const std::string& other)
+{
+    const std::filesystem::path folder = fullFolderOf(name);
+    const std::filesystem::path otherFolder = fullFolderOf(other);
+    const bool nameFirst = folder <= otherFolder;
+    first_.emplace(nameFirst ? name : other);
+    if (folder != otherFolder)
+        second_.emplace(nameFirst ? other : name);
 }
 
 } // namespace runtime

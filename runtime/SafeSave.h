@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace runtime {
@@ -11,8 +12,14 @@ namespace runtime {
 // same folder from interleaving.
 
 // A name beside `target` for a file written aside, unique to this save among every
-// process: the target's name, the process id, a count within the process and ".tmp".
+// process: the target's name, a mark no user gives a file, the process id, a count within
+// the process and ".tmp".
 std::string asideName(const std::string& target);
+
+// The file that a save of `name` replaces: `name` itself, or where its symbolic links lead,
+// so that the links stay and what they point to changes. A link that leads to no file
+// raises "File not found".
+std::string savedFileOf(const std::string& name);
 
 // Removes the files written aside for `target` by saves whose process has ended, or by
 // earlier saves of this process. Best effort: a file that cannot be removed stays.
@@ -33,6 +40,17 @@ public:
 private:
     // The locked folder's descriptor on Linux, a mutex named after it on Windows.
     std::intptr_t handle_ = -1;
+};
+
+// Holds the folders of two files locked, a shared folder once, and two folders in the same
+// order in every process, so that two saves never wait for each other crosswise.
+class PairLock {
+public:
+    PairLock(const std::string& name, const std::string& other);
+
+private:
+    std::optional<FolderLock> first_;
+    std::optional<FolderLock> second_;
 };
 
 } // namespace runtime

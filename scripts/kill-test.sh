@@ -11,4 +11,4 @@ build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target norvale_logic_test
 ZEBRIK_KILL_LINES="${1:-1000000}" ZEBRIK_KILL_TRIALS="${2:-40}" \
-    "$build/tests/norvale/norvale_logic_test" --gtest_filter='SaveKillTest.*'
+    "$build/tests/norvale/norvale_logic_test" --gtest_filter='*SaveKillTest.*'

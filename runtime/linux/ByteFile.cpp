@@ -37,6 +37,14 @@ std::optional<struct stat> changeableStatus(const std::string& systemName)
     return status;
 }
 
+// Gives `systemName` the owner and group of `status` as far as this process may: root
+// keeps both, a user who is in the file's group keeps the group.
+void keepOwner(const std::string& systemName, const struct stat& status)
+{
+    if (::chown(systemName.c_str(), status.st_uid, status.st_gid) != 0)
+        static_cast<void>(::chown(systemName.c_str(), static_cast<uid_t>(-1), status.st_gid));
+}
+
 struct stat statusOf(std::intptr_t handle, const std::string& systemName)
 {
     struct stat status {};
@@ -164,10 +172,13 @@ void replaceFile(const std::string& source, const std::string& target)
     const std::string systemSource = toSystemPath(source);
     const std::string systemTarget = toSystemPath(target);
     const auto status = changeableStatus(systemTarget);
-    // The new file takes the place of the old one with the permissions the user gave it.
-    if (status && S_ISREG(status->st_mode) &&
-        ::chmod(systemSource.c_str(), status->st_mode & 07777) != 0)
-        raiseSystemError(errno, systemSource);
+    // The new file takes the place of the old one with its owner and the permissions the
+    // user gave it; the owner goes first, since a change of owner clears set-id bits.
+    if (status && S_ISREG(status->st_mode)) {
+        keepOwner(systemSource, *status);
+        if (::chmod(systemSource.c_str(), status->st_mode & 07777) != 0)
+            raiseSystemError(errno, systemSource);
+    }
     raiseInjectedFault(SystemCall::Rename, systemTarget);
     if (::rename(systemSource.c_str(), systemTarget.c_str()) != 0)
         raiseSystemError(errno, systemTarget);

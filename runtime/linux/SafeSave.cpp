@@ -2,11 +2,15 @@
 
 #include "runtime/Errors.h"
 #include "runtime/FaultInjection.h"
+#include "runtime/Paths.h"
 #include "runtime/System.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace runtime {
@@ -19,6 +23,19 @@ int openFolderOf(const std::string& name)
 }
 
 } // namespace
+
+std::string savedFileOf(const std::string& name)
+{
+    const std::string systemName = toSystemPath(name);
+    struct stat status {};
+    if (::lstat(systemName.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return name;
+    const std::unique_ptr<char, decltype(&std::free)> target(
+        ::realpath(systemName.c_str(), nullptr), &std::free);
+    if (!target)
+        raiseSystemError(errno, systemName);
+    return target.get();
+}
 
 void syncFolderOf(const std::string& name)
 {

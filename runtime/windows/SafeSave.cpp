@@ -30,6 +30,13 @@ std::wstring lockNameOf(const std::string& name)
 
 } // namespace
 
+// A user's Windows has no symbolic links of its own making: creating one needs rights a
+// user lacks, and a shortcut is a file of its own.
+std::string savedFileOf(const std::string& name)
+{
+    return name;
+}
+
 // MoveFileExW with MOVEFILE_WRITE_THROUGH returns only once the rename is on the disk, and
 // Windows has no sync for a folder.
 void syncFolderOf(const std::string& /*name*/) {}

@@ -22,11 +22,11 @@ void ScratchFolder::failNth(runtime::SystemCall kind, int nth, int errorNumber)
     });
 }
 
-std::vector<std::string> ScratchFolder::filesBesideThePair()
+std::vector<std::string> ScratchFolder::filesBesideThePair(const std::filesystem::path& folder)
 {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator("."))
-        if (entry.path().filename() != "firsturls.txt" &&
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (!entry.is_directory() && entry.path().filename() != "firsturls.txt" &&
             entry.path().filename() != "firstindex.idx")
             names.push_back(entry.path().filename().string());
     return names;

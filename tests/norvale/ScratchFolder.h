@@ -22,8 +22,8 @@ protected:
     // Makes the nth call of that kind fail with that system error number; the hook goes
     // when the test ends.
     static void failNth(runtime::SystemCall kind, int nth, int errorNumber);
-    // What the folder holds besides "firsturls.txt" and "firstindex.idx".
-    static std::vector<std::string> filesBesideThePair();
+    // The files the folder holds besides "firsturls.txt" and "firstindex.idx".
+    static std::vector<std::string> filesBesideThePair(const std::filesystem::path& folder = ".");
 
     // The bytes "firsturls.txt" holds for these lines.
     static std::string seedRecords(std::initializer_list<std::string_view> lines);

@@ -1,6 +1,7 @@
 #include "norvale/SeedFiles.h"
 #include "norvale/LineList.h"
 #include "runtime/Errors.h"
+#include "tests/norvale/FailingSaveTest.h"
 #include "tests/norvale/ScratchFolder.h"
 #include "tests/support/RowName.h"
 
@@ -103,30 +104,6 @@ TEST_F(SaveSeedListTest, TwoLettersGiveTheDocumentedBytes)
     EXPECT_EQ(readFile("firstindex.idx"), std::string("\x01\0\0\0\x02\0\0\0", 8));
 }
 
-// A save that fails leaves both previous files as they were and nothing aside.
-class FailingSaveTest : public ScratchFolder {
-protected:
-    void SetUp() override
-    {
-        ScratchFolder::SetUp();
-        writeFile("firsturls.txt", seedRecords({"old"}));
-        writeFile("firstindex.idx", seedIndex(1));
-    }
-
-    void expectSaveFails(int code)
-    {
-        try {
-            SaveSeedList(VectorLineList({"new", "newer"}));
-            ADD_FAILURE() << "the save went through";
-        } catch (const runtime::IoError& error) {
-            EXPECT_EQ(error.code(), code);
-        }
-        EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"old"}));
-        EXPECT_EQ(readFile("firstindex.idx"), seedIndex(1));
-        EXPECT_EQ(filesBesideThePair(), Lines{});
-    }
-};
-
 TEST_F(FailingSaveTest, ReadOnlyListFileIsAccessDenied)
 {
     makeReadOnly("firsturls.txt");
@@ -157,52 +134,9 @@ TEST_F(FailingSaveTest, SaveAfterAFailureWorks)
     EXPECT_EQ(readFile("firstindex.idx"), seedIndex(1));
 }
 
-// Every file-system call of a save fails in turn, with a full disk and with an I/O error.
-// After each, the pair on disk is the whole old one or the whole new one, nothing is left
-// aside, and the save reported an error whenever the new pair is not in place.
 TEST_F(FailingSaveTest, EveryFailingCallLeavesAWholePair)
 {
-    const Lines newLines = {"new", "newer", "newest"};
-    const std::string oldPair = seedRecords({"old"}) + seedIndex(1);
-    const std::string newPair = seedRecords({"new", "newer", "newest"}) + seedIndex(3);
-    const runtime::SystemCall kinds[] = {runtime::SystemCall::Open, runtime::SystemCall::Write,
-                                         runtime::SystemCall::Sync, runtime::SystemCall::Rename,
-                                         runtime::SystemCall::Close};
-    int points = 0;
-    for (const runtime::SystemCall kind : kinds) {
-        int callsOfKind = 0;
-        runtime::setFaultHook([&](runtime::SystemCall call) {
-            callsOfKind += call == kind ? 1 : 0;
-            return 0;
-        });
-        SaveSeedList(VectorLineList(newLines));
-        ASSERT_GT(callsOfKind, 0);
-        for (int nth = 1; nth <= callsOfKind; ++nth) {
-            for (const int errorNumber :
-                 {systemtesting::DiskFullError, systemtesting::DeviceError}) {
-                SCOPED_TRACE(testing::Message() << "call kind " << static_cast<int>(kind)
-                                                << ", call " << nth << ", errno " << errorNumber);
-                ++points;
-                for (const std::string& name : filesBesideThePair())
-                    std::filesystem::remove(name);
-                writeFile("firsturls.txt", seedRecords({"old"}));
-                writeFile("firstindex.idx", seedIndex(1));
-                failNth(kind, nth, errorNumber);
-                bool failed = false;
-                try {
-                    SaveSeedList(VectorLineList(newLines));
-                } catch (const runtime::IoError&) {
-                    failed = true;
-                }
-                runtime::setFaultHook({});
-                const std::string pair = readFile("firsturls.txt") + readFile("firstindex.idx");
-                EXPECT_TRUE(pair == oldPair || pair == newPair);
-                EXPECT_TRUE(failed || pair == newPair);
-                EXPECT_EQ(filesBesideThePair(), Lines{});
-            }
-        }
-    }
-    std::cout << "Failing each of " << points << " calls of a save left a whole pair\n";
+    expectEveryFailingCallLeavesAWholePair();
 }
 
 using RepairTest = ScratchFolder;
@@ -212,10 +146,9 @@ using RepairTest = ScratchFolder;
 TEST_F(RepairTest, LoadRemovesDeadSavesLeftoversAndRewritesADisagreeingIndex)
 {
     const systemtesting::RunningProcess running;
-    const std::string deadAside =
-        "firsturls.txt." + std::to_string(systemtesting::endedProcessId()) + "-1.tmp";
-    const std::string liveAside = "firsturls.txt." + std::to_string(running.id()) + "-1.tmp";
-    const std::string othersFile = "firsturls.txt.backup";
+    const std::string deadAside = asideOf("firsturls.txt", systemtesting::endedProcessId());
+    const std::string liveAside = asideOf("firstindex.idx", running.id());
+    const std::string othersFile = "firsturls.txt.2024-01-05.tmp";
     for (const std::string& name : {deadAside, liveAside, othersFile})
         writeFile(name, "x");
     writeFile("firsturls.txt", seedRecords({"a", "b"}));

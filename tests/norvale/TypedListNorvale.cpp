@@ -14,13 +14,17 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    TForm1 window;
-    QTimer::singleShot(0, &window, [&window, &argc, argv] {
-        for (int index = 1; index < argc; ++index) {
-            QTest::keyClicks(window.Memo1, QString::fromUtf8(argv[index]));
-            QTest::keyClick(window.Memo1, Qt::Key_Return);
-        }
-        std::cout << "ready" << std::endl;
-    });
-    return runtime::runMainWindow(window);
+    int loopStatus = 0;
+    {
+        TForm1 window;
+        QTimer::singleShot(0, &window, [&window, &argc, argv] {
+            for (int index = 1; index < argc; ++index) {
+                QTest::keyClicks(window.Memo1, QString::fromUtf8(argv[index]));
+                QTest::keyClick(window.Memo1, Qt::Key_Return);
+            }
+            std::cout << "ready" << std::endl;
+        });
+        loopStatus = runtime::runMainWindow(window);
+    }
+    return runtime::exitStatus(loopStatus);
 }

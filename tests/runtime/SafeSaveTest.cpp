@@ -26,34 +26,49 @@ std::vector<std::string> namesIn(const TestFolder& folder)
 
 TEST(AsideName, IsUniqueToEachSaveAndNamesItsProcess)
 {
-    const std::string prefix =
-        "list.txt." + std::to_string(systemtesting::currentProcessId()) + "-";
+    const int self = systemtesting::currentProcessId();
     std::set<std::string> names;
-    for (int save = 0; save < 3; ++save) {
-        const std::string name = runtime::asideName("list.txt");
-        EXPECT_TRUE(name.starts_with(prefix) && name.ends_with(".tmp")) << name;
-        names.insert(name);
-    }
+    for (int save = 0; save < 3; ++save)
+        names.insert(runtime::asideName("list.txt"));
+    std::set<std::string> expected;
+    for (const std::string& name : names)
+        for (int count = 1; count < 100; ++count)
+            if (name == asideOf("list.txt", self, count))
+                expected.insert(name);
     EXPECT_EQ(names.size(), 3u);
+    EXPECT_EQ(names, expected);
 }
 
+// Only the exact form of an aside name counts: a user's dated copy or a name that merely
+// looks like one stays.
 TEST(RemoveAbandonedAsides, RemovesOnlyTheTargetsAsidesOfEndedProcesses)
 {
     TestFolder folder;
     const systemtesting::RunningProcess runningProcess;
     const std::string target = folder.root().string() + "\\list.txt";
-    const std::string ended =
-        "list.txt." + std::to_string(systemtesting::endedProcessId()) + "-7.tmp";
-    const std::string ours =
-        "list.txt." + std::to_string(systemtesting::currentProcessId()) + "-1.tmp";
-    const std::string running = "list.txt." + std::to_string(runningProcess.id()) + "-1.tmp";
-    const std::vector<std::string> kept = {
-        running,          "list.txt", "list.txt.tmp", "list.txt.12x-1.tmp", "other.txt.1-1.tmp",
-        "list.txt.-1.tmp"};
+    const int ended = systemtesting::endedProcessId();
+    const std::string endedText = std::to_string(ended);
+    const std::vector<std::string> removed = {
+        asideOf("list.txt", ended, 7), asideOf("list.txt", systemtesting::currentProcessId())};
+    const std::vector<std::string> kept = {asideOf("list.txt", runningProcess.id()),
+                                           asideOf("other.txt", ended),
+                                           "list.txt",
+                                           "list.txt.tmp",
+                                           "list.txt.2024-01-05.tmp",
+                                           "list.txt." + endedText + "-1.tmp",
+                                           "list.txt.zebrik-save-" + endedText + ".tmp",
+                                           "list.txt.zebrik-save-" + endedText + "-.tmp",
+                                           "list.txt.zebrik-save-" + endedText + "-01.tmp",
+                                           "list.txt.zebrik-save-" + endedText + "-1-2.tmp",
+                                           "list.txt.zebrik-save-+" + endedText + "-1.tmp",
+                                           "list.txt.zebrik-save-" + endedText + "x-1.tmp",
+                                           "list.txt.zebrik-save--1-1.tmp",
+                                           "list.txt.zebrik-save-.tmp",
+                                           "list.txt.zebrik-save-" + endedText + "-1.tmp.bak"};
     for (const std::string& name : kept)
         folder.write(name, "x");
-    folder.write(ended, "x");
-    folder.write(ours, "x");
+    for (const std::string& name : removed)
+        folder.write(name, "x");
 
     runtime::removeAbandonedAsides(target);
 

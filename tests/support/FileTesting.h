@@ -49,6 +49,13 @@ inline void removeFolder(const std::filesystem::path& folder)
     std::filesystem::remove_all(folder, ignored);
 }
 
+// The name under which a save by that process writes `target` aside.
+inline std::string asideOf(const std::string& target, int processId, int count = 1)
+{
+    return target + ".zebrik-save-" + std::to_string(processId) + "-" + std::to_string(count) +
+           ".tmp";
+}
+
 class TestFolder {
 public:
     TestFolder()

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <random>
 #include <sys/wait.h>
@@ -56,12 +57,49 @@ Clock::duration timeOfOneSave(const LineList& list)
     return Clock::now() - start;
 }
 
-using SaveKillTest = ScratchFolder;
+// A user's dated copy beside the list, which no clean-up may take for a dead save's.
+const std::string UsersCopy = "firsturls.txt.2024-01-05.tmp";
+
+// The seed files as plain files, or as links to the crawler's copies in another folder.
+class SaveKillTest : public ScratchFolder, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        ScratchFolder::SetUp();
+        writeFile(UsersCopy, "the user's");
+        if (!linked())
+            return;
+        std::filesystem::create_directory("crawler");
+        std::filesystem::create_symlink("crawler/firsturls.txt", "firsturls.txt");
+        std::filesystem::create_symlink("crawler/firstindex.idx", "firstindex.idx");
+        writeFile("firsturls.txt", "");
+        writeFile("firstindex.idx", "");
+    }
+
+    static bool linked() { return GetParam(); }
+
+    // What the folders hold besides the pair, the user's copy and the links.
+    static Lines leftovers()
+    {
+        Lines left = filesBesideThePair();
+        std::erase(left, UsersCopy);
+        if (linked()) {
+            for (const std::string& name : filesBesideThePair("crawler"))
+                left.push_back("crawler/" + name);
+            for (const char* link : {"firsturls.txt", "firstindex.idx"})
+                if (!std::filesystem::is_symlink(link))
+                    left.push_back(std::string(link) + " is no longer a link");
+        }
+        if (readFile(UsersCopy) != "the user's")
+            left.push_back(UsersCopy + " is gone");
+        return left;
+    }
+};
 
 // A save killed at any moment: the next start loads the old list or the new one, with the
 // index agreeing and nothing left aside. ZEBRIK_KILL_LINES and ZEBRIK_KILL_TRIALS make the
 // run as large as wanted.
-TEST_F(SaveKillTest, NextStartLoadsTheOldOrTheNewListWithItsIndex)
+TEST_P(SaveKillTest, NextStartLoadsTheOldOrTheNewListWithItsIndex)
 {
     const int lineCount = fromEnvironment("ZEBRIK_KILL_LINES", 100000);
     const int trials = fromEnvironment("ZEBRIK_KILL_TRIALS", 20);
@@ -85,11 +123,16 @@ TEST_F(SaveKillTest, NextStartLoadsTheOldOrTheNewListWithItsIndex)
         newLoads += isNew ? 1 : 0;
         ASSERT_TRUE(isOld || isNew) << "trial " << trial;
         ASSERT_EQ(readFile("firstindex.idx"), seedIndex(loaded.count())) << "trial " << trial;
-        ASSERT_EQ(filesBesideThePair(), Lines{}) << "trial " << trial;
+        ASSERT_EQ(leftovers(), Lines{}) << "trial " << trial;
     }
     std::cout << "Killed " << trials << " saves of " << lineCount
               << " lines: the next start loaded " << oldLoads << " times the old list and "
               << newLoads << " times the new one\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(Pairs, SaveKillTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& pair) {
+                             return pair.param ? "LinkedPair" : "PlainPair";
+                         });
 
 } // namespace
