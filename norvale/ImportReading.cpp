@@ -3,6 +3,7 @@
 #include "norvale/ListOperations.h"
 #include "runtime/ByteFile.h"
 #include "runtime/HugePages.h"
+#include "runtime/Memory.h"
 #include "runtime/SideBySide.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <exception>
 #include <iterator>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -42,22 +44,79 @@ std::int64_t secondPartStart(runtime::ByteFile& file, std::int64_t size)
     return from + (lineFeed - bytes.begin()) + 1;
 }
 
+// What the kept lines and their vector take, against what they may take. Running out
+// raises std::bad_alloc before the memory is taken.
+class LineBudget {
+public:
+    LineBudget(std::uint64_t bytes, const std::vector<std::string>& lines) : left_(bytes)
+    {
+        charge(lines.capacity() * sizeof(std::string));
+    }
+
+    // Adds room for more lines; the old block is still held while the new one fills.
+    void grow(std::vector<std::string>& lines)
+    {
+        const std::size_t oldCapacity = lines.capacity();
+        const std::size_t capacity = std::max<std::size_t>(oldCapacity * 2, 64);
+        charge(capacity * sizeof(std::string));
+        lines.reserve(capacity);
+        left_ += oldCapacity * sizeof(std::string);
+    }
+
+    void chargeText(const std::string& line)
+    {
+        if (line.capacity() > ShortCapacity)
+            charge(line.capacity() + 1);
+    }
+
+private:
+    // A line this short lives inside its string, with no block of its own.
+    inline static const std::size_t ShortCapacity = std::string().capacity();
+
+    void charge(std::uint64_t bytes)
+    {
+        if (bytes > left_)
+            throw std::bad_alloc();
+        left_ -= bytes;
+    }
+
+    std::uint64_t left_;
+};
+
 // Reads the cut lines from the file's position to `end`, which is a line start, or to the
 // file's end. One scratch line keeps its room, so a short line costs one allocation; a long
 // one is handed over rather than copied, so that it is never held twice.
-void readCutLines(runtime::ByteFile& file, std::int64_t end, std::vector<std::string>& lines)
+void readCutLines(runtime::ByteFile& file, std::int64_t end, std::uint64_t memoryBudget,
+                  std::vector<std::string>& lines)
 {
+    LineBudget budget(memoryBudget, lines);
     std::string line;
     while (file.position() < end && !file.eof()) {
         ReadUrlLine(file, line);
+        if (lines.size() == lines.capacity())
+            budget.grow(lines);
         lines.push_back(line.size() < LongLine ? CutAtSeparator(line, 1)
                                                : CutAtSeparator(std::move(line), 1));
+        budget.chargeText(lines.back());
     }
+}
+
+// The part of `budget` for `bytes` of the file's `size`.
+std::uint64_t shareOf(std::uint64_t budget, std::int64_t bytes, std::int64_t size)
+{
+    return static_cast<std::uint64_t>(static_cast<double>(budget) * static_cast<double>(bytes) /
+                                      static_cast<double>(std::max<std::int64_t>(size, 1)));
 }
 
 } // namespace
 
 void ReadImportLines(runtime::ByteFile& File, std::vector<std::string>& Lines)
+{
+    ReadImportLines(File, Lines, runtime::availableMemory() / 2);
+}
+
+void ReadImportLines(runtime::ByteFile& File, std::vector<std::string>& Lines,
+                     std::uint64_t MemoryBudget)
 {
     const std::int64_t size = File.size();
     const std::int64_t middle = secondPartStart(File, size);
@@ -65,7 +124,7 @@ void ReadImportLines(runtime::ByteFile& File, std::vector<std::string>& Lines)
     Lines.reserve(static_cast<std::size_t>(size / 32));
     runtime::adviseHugePages(Lines);
     if (middle == size) {
-        readCutLines(File, ToTheEnd, Lines);
+        readCutLines(File, ToTheEnd, MemoryBudget, Lines);
         return;
     }
     std::vector<std::string> secondPart;
@@ -79,13 +138,14 @@ void ReadImportLines(runtime::ByteFile& File, std::vector<std::string>& Lines)
                 part.seek(middle);
                 secondPart.reserve(static_cast<std::size_t>((size - middle) / 32));
                 runtime::adviseHugePages(secondPart);
-                readCutLines(part, ToTheEnd, secondPart);
+                readCutLines(part, ToTheEnd, shareOf(MemoryBudget, size - middle, size),
+                             secondPart);
                 part.close();
             } catch (...) {
                 secondFailure = std::current_exception();
             }
         },
-        [&] { readCutLines(File, middle, Lines); });
+        [&] { readCutLines(File, middle, shareOf(MemoryBudget, middle, size), Lines); });
     Lines.insert(Lines.end(), std::make_move_iterator(secondPart.begin()),
                  std::make_move_iterator(secondPart.end()));
     if (secondFailure)

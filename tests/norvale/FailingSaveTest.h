@@ -71,8 +71,7 @@ protected:
                         failed = true;
                     }
                     runtime::setFaultHook({});
-                    const std::string pair =
-                        readFile("firsturls.txt") + readFile("firstindex.idx");
+                    const std::string pair = readFile("firsturls.txt") + readFile("firstindex.idx");
                     EXPECT_TRUE(pair == oldPair || pair == newPair);
                     EXPECT_TRUE(failed || pair == newPair);
                     EXPECT_EQ(leftovers(), Lines{});

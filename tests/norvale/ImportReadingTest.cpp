@@ -3,6 +3,8 @@
 #include "runtime/ByteFile.h"
 #include "tests/norvale/ScratchFolder.h"
 
+#include <algorithm>
+#include <new>
 #include <random>
 
 namespace {
@@ -31,6 +33,52 @@ protected:
         return lines;
     }
 };
+
+// The lines' strings, their text and the vector's room count against the budget, in one
+// part and in two; a read that passes it stops with bad_alloc instead of taking the memory.
+TEST_F(ReadImportLinesTest, StopsWhenTheLinesPassTheirMemoryBudget)
+{
+    constexpr std::uint64_t Plenty = std::uint64_t{1} << 40;
+    const std::string longLine = std::string(100, 'x') + "\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::uint64_t budget;
+        bool fits;
+    } rows[] = {
+        {"empty lines, one part", std::string(100000, '\n'), std::uint64_t{1} << 20, false},
+        {"empty lines, one part, room enough", std::string(100000, '\n'), Plenty, true},
+        {"empty lines, two parts", std::string(std::size_t{5} << 20, '\n'), std::uint64_t{64} << 20,
+         false},
+        {"empty lines, two parts, room enough", std::string(std::size_t{5} << 20, '\n'), Plenty,
+         true},
+        {"long lines whose strings alone fit",
+         [&] {
+             std::string bytes;
+             for (int line = 0; line < 1000; ++line)
+                 bytes += longLine;
+             return bytes;
+         }(),
+         150 << 10, false},
+    };
+    for (const auto& row : rows) {
+        writeFile("import.txt", row.bytes);
+        runtime::ByteFile file;
+        file.openExisting("import.txt");
+        Lines lines;
+        bool fitted = true;
+        try {
+            ReadImportLines(file, lines, row.budget);
+        } catch (const std::bad_alloc&) {
+            fitted = false;
+        }
+        EXPECT_EQ(fitted, row.fits) << row.name;
+        if (row.fits) {
+            EXPECT_EQ(lines.size(), std::count(row.bytes.begin(), row.bytes.end(), '\n'))
+                << row.name;
+        }
+    }
+}
 
 // Files large enough to be read in two parts, made of few byte values so that runs of CR
 // and LF meet the middle: the second part must start where a line starts.

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+namespace runtime {
+
+// Bytes this process can still take without swapping or passing its address-space limit:
+// the memory the system reports available, or less where a limit is nearer. Work that
+// grows with its input checks against it, so that a huge input ends in "Out of memory"
+// instead of driving the machine into swap.
+std::uint64_t availableMemory();
+
+} // namespace runtime
