@@ -2,6 +2,7 @@
 
 #include "norvale/MemoText.h"
 #include "runtime/ErrorBox.h"
+#include "runtime/Errors.h"
 
 #include <QAccessibleWidget>
 #include <QEvent>
@@ -347,8 +348,31 @@ void LineMemo::changeLines(const LinesChange& change, NewPairs pairs)
     changeLinesInPlace(knownLines_, change, pairs);
 }
 
+bool LineMemo::fitsTheDocument(const std::vector<std::string>& lines, std::uint64_t limit)
+{
+    // A byte takes at most three in UTF-8 (the symbols for CR and LF, and signs such as the
+    // euro), so only a list near the limit is measured exactly.
+    std::uint64_t most = 0;
+    for (const std::string& line : lines)
+        most += line.size() * 3 + 2;
+    if (most <= limit)
+        return true;
+    std::uint64_t size = 0;
+    std::string shown;
+    for (const std::string& line : lines) {
+        shown.clear();
+        appendShown(shown, line);
+        size += shown.size();
+        if (size > limit)
+            return false;
+    }
+    return true;
+}
+
 void LineMemo::setLines(std::vector<std::string> lines)
 {
+    if (!fitsTheDocument(lines))
+        throw runtime::Error(TooLongText);
     splitLinesAtLineBreaks(lines);
     knownLines_ = std::move(lines);
     linesKnown_ = true;

@@ -5,6 +5,8 @@
 #include <QAccessible>
 #include <Qsci/qsciscintilla.h>
 
+#include <cstdint>
+
 class QTimer;
 
 // The seed-list window's text box, which is the list itself. It shows single-byte text:
@@ -30,6 +32,15 @@ class QTimer;
 class LineMemo : public QsciScintilla, public LineList, private QAccessible::ActivationObserver {
 public:
     static constexpr std::size_t LongestShownLine = 10000;
+    // The editor keeps positions in ints unless its document is made for large text, and a
+    // longer document hangs it: a list whose shown text would pass this is refused.
+    static constexpr std::uint64_t LongestDocument = 0x7FFFFFFF;
+    // The error a list too long for the editor raises.
+    static constexpr const char* TooLongText = "Lista troppo lunga per la casella di testo";
+
+    // True when the lines' shown text, line ends included, takes at most `limit` bytes.
+    static bool fitsTheDocument(const std::vector<std::string>& lines,
+                                std::uint64_t limit = LongestDocument);
 
     explicit LineMemo(QWidget* parent = nullptr);
     ~LineMemo() override;

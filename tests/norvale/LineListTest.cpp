@@ -127,6 +127,30 @@ protected:
     LineMemo memo;
 };
 
+// The shown text's exact size in the document: each row fits in its own size, not in one
+// byte less.
+TEST(LineMemoDocument, MeasuresTheShownTextWithItsLineEnds)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        std::uint64_t size;
+    } rows[] = {
+        {"plain", {"a", "bc"}, 7},
+        {"euro sign", {"\x80"}, 5},
+        {"lone CR shown as a symbol", {"x\ry"}, 7},
+        {"CR LF inside a line", {"ab\r\ncd"}, 8},
+        {"long line cut", {std::string(20000, 'x')}, LineMemo::LongestShownLine + 3 + 2},
+        {"empty list", {}, 0},
+    };
+    for (const auto& row : rows) {
+        EXPECT_TRUE(LineMemo::fitsTheDocument(row.lines, row.size)) << row.name;
+        if (row.size > 0) {
+            EXPECT_FALSE(LineMemo::fitsTheDocument(row.lines, row.size - 1)) << row.name;
+        }
+    }
+}
+
 TEST_F(LineMemoTest, FinalLineBreakIsNotALine)
 {
     const struct {
