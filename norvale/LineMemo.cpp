@@ -1,5 +1,6 @@
 #include "norvale/LineMemo.h"
 
+#include "norvale/LineMemoAccessible.h"
 #include "norvale/MemoText.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/Errors.h"
@@ -9,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -20,15 +22,15 @@ constexpr std::size_t MostSingleDeletes = 4096;
 
 constexpr std::size_t BlockSize = 1 << 18;
 
-// Qt makes a widget's accessible even when no client listens, and the editor's own one
-// counts every character before the caret at each repaint. While none listens, the memo
-// gets a plain one; factories installed later are asked first.
-QAccessibleInterface* quietAccessible(const QString& className, QObject* object)
+// The editor's own accessible counts every character before a position to answer where
+// it is, at each repaint and each change; the memo answers through its line index instead.
+// Factories installed later are asked first.
+QAccessibleInterface* memoAccessible(const QString& className, QObject* object)
 {
-    if (QAccessible::isActive() || className != QLatin1String("QsciScintilla"))
+    if (className != QLatin1String("QsciScintilla"))
         return nullptr;
     auto* memo = dynamic_cast<LineMemo*>(object);
-    return memo ? new QAccessibleWidget(memo, QAccessible::EditableText) : nullptr;
+    return memo ? new LineMemoAccessible(memo) : nullptr;
 }
 
 // The document text of one list line as shown, long ones cut, then a line end.
@@ -78,16 +80,22 @@ LineMemo::LineMemo(QWidget* parent) : QsciScintilla(parent)
     send(SCI_SETSCROLLWIDTHTRACKING, 1);
 
     static const bool factoryInstalled = [] {
-        QAccessible::installFactory(quietAccessible);
+        QAccessible::installFactory(memoAccessible);
         return true;
     }();
     (void)factoryInstalled;
     askForChangeNotices();
     QAccessible::installActivationObserver(this);
+    if (QAccessible::isActive())
+        accessibilityActiveChanged(true);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
                 noteChange(position, type, length);
             });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (QAccessible::isActive() && (updated & SC_UPDATE_SELECTION) != 0)
+            sendCaretNotice();
+    });
 
     updateTimer_ = new QTimer(this);
     updateTimer_->setSingleShot(true);
@@ -101,27 +109,77 @@ LineMemo::~LineMemo()
     QAccessible::removeActivationObserver(this);
 }
 
-void LineMemo::accessibilityActiveChanged(bool active)
+bool LineMemo::hasLineIndex() const
 {
-    askForChangeNotices();
-    // A listening client gets the editor's full accessible in place of the plain one.
-    QAccessibleInterface* current = active ? QAccessible::queryAccessibleInterface(this) : nullptr;
-    if (current && !current->textInterface())
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(current));
+    return (send(SCI_GETLINECHARACTERINDEX) & SC_LINECHARACTERINDEX_UTF16) != 0;
 }
 
+void LineMemo::useLineIndex()
+{
+    if (!hasLineIndex())
+        send(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+}
+
+// The line index costs a number per line, kept only while a client listens.
+void LineMemo::accessibilityActiveChanged(bool active)
+{
+    if (active)
+        useLineIndex();
+    else if (hasLineIndex())
+        send(SCI_RELEASELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+}
+
+// Never the editor's notices after a change: its own accessible would send them, counting
+// every character before the change.
 void LineMemo::askForChangeNotices()
 {
-    unsigned long mask = SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE;
-    if (QAccessible::isActive())
-        mask |= SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT;
-    send(SCI_SETMODEVENTMASK, mask);
+    send(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
+}
+
+void LineMemo::sendChangeNotice(int position, int type, int length)
+{
+    sendInsertNotice();
+    if ((type & SC_MOD_BEFOREINSERT) != 0) {
+        // The inserted text is in the document only once the editor's call returns.
+        insertNoticeAt_ = position;
+        insertNoticeLength_ = length;
+        QMetaObject::invokeMethod(
+            this, [this] { sendInsertNotice(); }, Qt::QueuedConnection);
+        return;
+    }
+    const auto* removed = reinterpret_cast<const char*>(
+        send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(position), length));
+    QAccessibleTextRemoveEvent notice(this, LineMemoAccessible::offsetOf(*this, position),
+                                      QString::fromUtf8(removed, length));
+    QAccessible::updateAccessibility(&notice);
+}
+
+void LineMemo::sendInsertNotice()
+{
+    if (insertNoticeAt_ < 0)
+        return;
+    const long position = std::exchange(insertNoticeAt_, -1);
+    const auto* inserted = reinterpret_cast<const char*>(
+        send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(position), insertNoticeLength_));
+    QAccessibleTextInsertEvent notice(this, LineMemoAccessible::offsetOf(*this, position),
+                                      QString::fromUtf8(inserted, insertNoticeLength_));
+    QAccessible::updateAccessibility(&notice);
+}
+
+void LineMemo::sendCaretNotice()
+{
+    sendInsertNotice();
+    QAccessibleTextCursorEvent notice(this,
+                                      LineMemoAccessible::offsetOf(*this, send(SCI_GETCURRENTPOS)));
+    QAccessible::updateAccessibility(&notice);
 }
 
 void LineMemo::noteChange(int position, int type, int length)
 {
     if ((type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) == 0)
         return;
+    if (QAccessible::isActive())
+        sendChangeNotice(position, type, length);
     if (documentPending_)
         forgetKnownLines();
     if (linesKnown_) {

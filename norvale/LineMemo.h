@@ -26,9 +26,9 @@ class QTimer;
 // box, or when control returns to the event loop. The list's own edits change the kept
 // lines and the document alike; after a typed edit only the lines around it are read back.
 //
-// The editor's per-change notices convert the changed text and count the characters before
-// it, which costs time in proportion to the caret's place: they are asked for only while an
-// accessibility client listens, and a whole-document replacement sends one notice instead.
+// Screen readers are told of each change, and of the caret, in offsets found through the
+// editor's line index (LineMemoAccessible), so that an edit at the end of a long list costs
+// what one at its start does; a whole-document replacement sends one notice.
 class LineMemo : public QsciScintilla, public LineList, private QAccessible::ActivationObserver {
 public:
     static constexpr std::size_t LongestShownLine = 10000;
@@ -61,6 +61,10 @@ public:
 
     // Puts lines set in bulk into the document now.
     void updateDocument();
+
+    // Keeps the editor's index of where each line starts in UTF-16 units, which the answers
+    // to screen readers use, until accessibility is switched off.
+    void useLineIndex();
     bool documentPending() const { return documentPending_; }
 
     // The editor's calls that read or replace the whole text, kept in step with the list.
@@ -78,7 +82,12 @@ protected:
 
 private:
     void accessibilityActiveChanged(bool active) override;
+    bool hasLineIndex() const;
     void askForChangeNotices();
+    // Tells a listening client what an edit that is about to happen changes.
+    void sendChangeNotice(int position, int type, int length);
+    void sendInsertNotice();
+    void sendCaretNotice();
     // Notes which lines of the document an edit that is about to happen touches.
     void noteChange(int position, int type, int length);
     // The document is to be read back whole, whatever the known lines hold.
@@ -115,4 +124,7 @@ private:
     bool documentPending_ = false;
     bool replacing_ = false;
     QTimer* updateTimer_ = nullptr;
+    // An insertion whose notice waits until its text is in the document; -1 when none.
+    long insertNoticeAt_ = -1;
+    long insertNoticeLength_ = 0;
 };

@@ -25,6 +25,7 @@
 #include "runtime/ByteFile.h"
 #include "runtime/ErrorBox.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -312,20 +313,50 @@ void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QStr
     QApplication::sendEvent(target, &up);
 }
 
-// Median time from a typed key to the count shown and painted, over ten keys.
-double medianKey(TForm1& window, int key, const QString& text)
+// The processor time of every thread of this process so far, which is what a screen
+// reader's questions add to, beside the time the user waits.
+double processorSeconds()
 {
-    std::vector<double> times;
-    times.reserve(10);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct KeyCost {
+    double wall = 0;
+    double processor = 0;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return (values[values.size() / 2 - 1] + values[values.size() / 2]) / 2;
+}
+
+// Medians from a typed key to the count shown and painted, over ten keys.
+KeyCost medianKey(TForm1& window, int key, const QString& text)
+{
+    std::vector<double> walls;
+    std::vector<double> processors;
     for (int count = 0; count < 10; ++count) {
-        times.push_back(secondsOf([&] {
+        const double processorBefore = processorSeconds();
+        walls.push_back(secondsOf([&] {
             press(window.Memo1, key, Qt::NoModifier, text);
             window.Timer1Timer();
             QApplication::processEvents();
         }));
+        processors.push_back(processorSeconds() - processorBefore);
     }
-    std::sort(times.begin(), times.end());
-    return (times[4] + times[5]) / 2;
+    return {median(walls), median(processors)};
+}
+
+void reportKey(const char* what, const KeyCost& cost, double reference)
+{
+    std::printf("%-52s %8.4f s   %6.4fx reference   processor %.4f s\n", what, cost.wall,
+                cost.wall / reference, cost.processor);
 }
 
 int runEdit(int lineCount)
@@ -344,8 +375,9 @@ int runEdit(int lineCount)
 
     // The keys keep the list sorted: "a" before the first line, "z" after the last one.
     window->Memo1->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0);
-    const double top = medianKey(*window, Qt::Key_A, QStringLiteral("a"));
-    std::printf("%-52s %8.4f s\n", "key at the top -> count shown (median of ten)", top);
+    std::printf("accessibility %s\n", QAccessible::isActive() ? "active: a client listens" : "off");
+    const KeyCost top = medianKey(*window, Qt::Key_A, QStringLiteral("a"));
+    reportKey("key at the top -> count shown (median of ten)", top, reference);
     const auto sortAfterKeys = [&](const char* what) {
         report(what, secondsOf([&] {
                    window->Button2Click();
@@ -358,10 +390,9 @@ int runEdit(int lineCount)
         press(window->Memo1, Qt::Key_End, Qt::ControlModifier);
         QApplication::processEvents();
     });
-    std::printf("%-52s %8.4f s   %6.2fx key at the top\n", "Ctrl+End", end, end / top);
-    const double bottom = medianKey(*window, Qt::Key_Z, QStringLiteral("z"));
-    std::printf("%-52s %8.4f s   %6.2fx key at the top\n",
-                "key at the end -> count shown (median of ten)", bottom, bottom / top);
+    report("Ctrl+End", end, reference);
+    reportKey("key at the end -> count shown (median of ten)",
+              medianKey(*window, Qt::Key_Z, QStringLiteral("z")), reference);
     sortAfterKeys("\"Ordina Indirizzi\" after keys at the end");
 
     // Five lines that repeat the line before them, spread over the list.

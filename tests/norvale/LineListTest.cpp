@@ -194,16 +194,6 @@ TEST_F(LineMemoTest, TypedTextIsInTheList)
     EXPECT_EQ(memo.lines(), (Lines{"citt\xE0.it", "?"}));
 }
 
-// The editor's own accessible counts every character before the caret at each repaint.
-TEST_F(LineMemoTest, WithoutAnAccessibilityClientTheAccessibleIsPlain)
-{
-    ASSERT_FALSE(QAccessible::isActive());
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&memo);
-    ASSERT_NE(accessible, nullptr);
-    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
-    EXPECT_EQ(accessible->textInterface(), nullptr);
-}
-
 // The editor's own answer reaches back to a blank line, which in a list is its start.
 TEST_F(LineMemoTest, InputMethodSeesTheCaretsLine)
 {

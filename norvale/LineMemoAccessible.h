@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QAccessibleWidget>
+
+#include <utility>
+
+class LineMemo;
+
+// What screen readers see of the list's text box: its text, caret and selection, in the
+// UTF-16 offsets Qt counts in. Offsets and document positions are turned into each other
+// through the editor's line index, which the box keeps while a client listens, so that a
+// question about the end of a long list costs what one about its start does.
+class LineMemoAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit LineMemoAccessible(LineMemo* memo);
+
+    using QAccessibleWidget::text;
+    void* interface_cast(QAccessible::InterfaceType type) override;
+    QAccessible::State state() const override;
+
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
+    int selectionCount() const override;
+    void addSelection(int startOffset, int endOffset) override;
+    void removeSelection(int selectionIndex) override;
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QString text(int startOffset, int endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int* startOffset, int* endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int* startOffset, int* endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                         int* startOffset, int* endOffset) const override;
+    int characterCount() const override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint& point) const override;
+    void scrollToSubstring(int startIndex, int endIndex) override;
+    QString attributes(int offset, int* startOffset, int* endOffset) const override;
+
+    // The offset of a document position, and the position of an offset.
+    static int offsetOf(const LineMemo& memo, long position);
+    static long positionOf(const LineMemo& memo, int offset);
+
+private:
+    enum class Piece { Before, At, After };
+
+    LineMemo& memo() const;
+    long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
+    // The offsets where the document line `line` starts and where the next one does.
+    std::pair<int, int> lineOffsets(long line) const;
+    QString pieceOfText(Piece piece, int offset, QAccessible::TextBoundaryType boundaryType,
+                        int* startOffset, int* endOffset) const;
+    QString lineText(Piece piece, int offset, int* startOffset, int* endOffset) const;
+    QString unitText(Piece piece, int offset, QAccessible::TextBoundaryType boundaryType,
+                     int* startOffset, int* endOffset) const;
+};
