@@ -36,6 +36,9 @@ public:
     virtual void changeLines(const LinesChange& change, NewPairs pairs = NewPairs::Possible) = 0;
     // Deletes the lines at these indexes, given in ascending order, as one change.
     virtual void removeLines(const std::vector<int>& ascending) = 0;
+    // Raises an error when the list could not hold these lines in place of its own; a list
+    // in memory holds any number.
+    virtual void requireRoomFor(const std::vector<std::string>& /*lines*/) const {}
 };
 
 // The single-line edits on lines held in memory, as the list defines them.

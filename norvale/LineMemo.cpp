@@ -427,10 +427,15 @@ bool LineMemo::fitsTheDocument(const std::vector<std::string>& lines, std::uint6
     return true;
 }
 
-void LineMemo::setLines(std::vector<std::string> lines)
+void LineMemo::requireRoomFor(const std::vector<std::string>& lines) const
 {
     if (!fitsTheDocument(lines))
         throw runtime::Error(TooLongText);
+}
+
+void LineMemo::setLines(std::vector<std::string> lines)
+{
+    requireRoomFor(lines);
     splitLinesAtLineBreaks(lines);
     knownLines_ = std::move(lines);
     linesKnown_ = true;

@@ -58,6 +58,8 @@ public:
     const std::vector<std::string>& view() const override;
     void changeLines(const LinesChange& change, NewPairs pairs = NewPairs::Possible) override;
     void removeLines(const std::vector<int>& ascending) override;
+    // A list whose shown text passes LongestDocument raises TooLongText.
+    void requireRoomFor(const std::vector<std::string>& lines) const override;
 
     // Puts lines set in bulk into the document now.
     void updateDocument();

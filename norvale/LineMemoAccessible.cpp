@@ -33,8 +33,7 @@ long ask(const LineMemo& memo, unsigned int message, long wParam = 0, long lPara
 
 LineMemoAccessible::LineMemoAccessible(LineMemo* memo)
     : QAccessibleWidget(memo, QAccessible::EditableText)
-{
-}
+{}
 
 void* LineMemoAccessible::interface_cast(QAccessible::InterfaceType type)
 {
@@ -111,7 +110,8 @@ void LineMemoAccessible::addSelection(int startOffset, int endOffset)
 void LineMemoAccessible::removeSelection(int selectionIndex)
 {
     if (selectionIndex == 0)
-        send(LineMemo::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(send(LineMemo::SCI_GETCURRENTPOS)));
+        send(LineMemo::SCI_SETEMPTYSELECTION,
+             static_cast<unsigned long>(send(LineMemo::SCI_GETCURRENTPOS)));
 }
 
 void LineMemoAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
@@ -149,8 +149,7 @@ int LineMemoAccessible::characterCount() const
     return offsetOf(memo(), send(LineMemo::SCI_GETLENGTH));
 }
 
-QString LineMemoAccessible::textBeforeOffset(int offset,
-                                             QAccessible::TextBoundaryType boundaryType,
+QString LineMemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                              int* startOffset, int* endOffset) const
 {
     return pieceOfText(Piece::Before, offset, boundaryType, startOffset, endOffset);
@@ -198,7 +197,8 @@ QString LineMemoAccessible::pieceOfText(Piece piece, int offset,
 QString LineMemoAccessible::lineText(Piece piece, int offset, int* startOffset,
                                      int* endOffset) const
 {
-    long line = send(LineMemo::SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(offset), Utf16);
+    long line =
+        send(LineMemo::SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(offset), Utf16);
     line += piece == Piece::Before ? -1 : piece == Piece::After ? 1 : 0;
     if (line < 0 || line >= send(LineMemo::SCI_GETLINECOUNT))
         return {};
@@ -209,10 +209,11 @@ QString LineMemoAccessible::lineText(Piece piece, int offset, int* startOffset,
 // Characters, words and sentences are found in the offset's line and the lines on either
 // side, so that the piece before or after may lie across a line end.
 QString LineMemoAccessible::unitText(Piece piece, int offset,
-                                     QAccessible::TextBoundaryType boundaryType,
-                                     int* startOffset, int* endOffset) const
+                                     QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                     int* endOffset) const
 {
-    const long line = send(LineMemo::SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(offset), Utf16);
+    const long line =
+        send(LineMemo::SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(offset), Utf16);
     const long lines = send(LineMemo::SCI_GETLINECOUNT);
     const int from = lineOffsets(std::max(line - 1, 0L)).first;
     const int to = lineOffsets(std::min(line + 1, lines - 1)).second;

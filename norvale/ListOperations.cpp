@@ -38,6 +38,7 @@ std::size_t cutPosition(std::string_view Text, int N)
 // The read lines replace the list; they hold no CR or LF at all.
 void fillList(LineList& List, std::vector<std::string>& lines)
 {
+    List.requireRoomFor(lines);
     List.changeLines([&lines](std::vector<std::string>& all) { all = std::move(lines); },
                      LineList::NewPairs::None);
 }

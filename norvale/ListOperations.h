@@ -25,7 +25,8 @@ std::string CutAtSeparator(std::string Text, int N);
 // Replaces the list by the cut lines of the file and then runs AfterRead, which sorts,
 // removes duplicates and saves. A name that cannot be opened, or that is not a plain file,
 // changes nothing and reports nothing. A read error leaves the lines read so far in the
-// list and skips AfterRead; running out of memory leaves the previous list.
+// list and skips AfterRead; running out of memory, or lines the list cannot hold, leave the
+// previous list.
 void ImportList(LineList& List, const std::string& FileName,
                 const std::function<void()>& AfterRead);
 // The same, with SortLines, UniqueLines and SaveSeedList as the steps after reading.

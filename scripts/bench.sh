@@ -2,13 +2,15 @@
 # Builds in release mode and runs every benchmark, printing its figures:
 #   scripts/bench.sh [LINES]
 # 1. ReadLine over a 50 MB file, with the read system calls it costs per MB.
-# 2. The seed-list window (offscreen), each figure against `LC_ALL=C sort -u` of the same
-#    file in the same run, on a generated list of LINES lines (1,000,000 by default): the
-#    import click to both seed files complete and to the window free (median of three
-#    trials, each right after its own reference), the start-up load of as many records,
-#    peak memory after each; keys at the top and the end of the list, Ctrl+End, "Ordina
-#    Indirizzi" after keys, "Indirizzi UNICI" folding five lines. Then the import at ten
-#    times LINES (one trial), and of a file that is one line of 200 MB.
+# 2. The seed-list window on X as a user meets it (Xvfb, a window manager, the xcb
+#    platform: scripts/on-x.sh), each figure against `LC_ALL=C sort -u` of the same file in
+#    the same run, on a generated list of LINES lines (1,000,000 by default): the import
+#    click to both seed files complete and to the window free (median of three trials in
+#    fresh windows, each right after its own reference), then five imports into one window,
+#    the start-up load of as many records, peak memory after each; keys at the top and the
+#    end of the list (wall and processor time), Ctrl+End, "Ordina Indirizzi" after keys,
+#    "Indirizzi UNICI" folding five lines, without and with a screen reader listening. Then
+#    the import at ten times LINES (one trial), and of a file that is one line of 200 MB.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,15 +30,18 @@ echo "read system calls: ${calls:-?} for one pass over 50 MB, about $(( ${calls:
 lines="${1:-1000000}"
 data="$PWD/$build/bench-data"
 seed_list() {
-    QT_QPA_PLATFORM=offscreen "$build/bench/norvale/bench_norvale" "$@" 2>&1 |
-        grep -v '^QStandardPaths'
+    scripts/on-x.sh "$build/bench/norvale/bench_norvale" "$@" 2>&1
 }
 echo "== Seed-list window: import of $lines lines"
 seed_list import "$data" "$lines"
+echo "== Seed-list window: five imports of $lines lines into one window"
+seed_list import-again "$data" "$lines" 5
 echo "== Seed-list window: start-up load of $lines records"
 seed_list load "$data" "$lines"
 echo "== Seed-list window: edits on $lines lines"
 seed_list edit "$data" "$lines"
+echo "== Seed-list window: edits on $lines lines, a screen reader listening"
+scripts/on-x.sh --screen-reader "$build/bench/norvale/bench_norvale" edit "$data" "$lines" 2>&1
 echo "== Seed-list window: import of $(( lines * 10 )) lines"
 seed_list import "$data" "$(( lines * 10 ))" 1
 echo "== Seed-list window: import of one line of 200 MB"

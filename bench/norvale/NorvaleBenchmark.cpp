@@ -179,26 +179,31 @@ struct ClickTrial {
 
 // From the click until both files are complete, and until the window is free with the new
 // count shown.
-ClickTrial timeImportClick(const std::string& name)
+ClickTrial timeImportClick(const std::string& name, TForm1& window)
 {
     ClickTrial trial;
     trial.reference = referenceSort(name);
-    std::unique_ptr<TForm1> window = emptyWindow();
-    window->Edit1->setText(runtime::toQString(name));
+    window.Edit1->setText(runtime::toQString(name));
     trial.windowFree = secondsOf([&] {
-        trial.filesComplete = secondsOf([&] { window->Button3Click(); });
+        trial.filesComplete = secondsOf([&] { window.Button3Click(); });
         QApplication::processEvents();
-        window->Timer1Timer();
+        window.Timer1Timer();
     });
-    trial.count = runtime::fromQString(window->Label1->text());
-    const std::vector<std::string>& lines = window->Memo1->view();
+    trial.count = runtime::fromQString(window.Label1->text());
+    const std::vector<std::string>& lines = window.Memo1->view();
     trial.firstLineLength = lines.empty() ? 0 : lines.front().size();
     return trial;
 }
 
+ClickTrial timeImportClick(const std::string& name)
+{
+    std::unique_ptr<TForm1> window = emptyWindow();
+    return timeImportClick(name, *window);
+}
+
 // The trial of the median ratio, then the ratio of each trial in turn: the first one runs
 // in a fresh process, the later ones reuse the memory it freed.
-void reportImportClicks(const std::vector<ClickTrial>& trials)
+void reportImportClicks(const std::vector<ClickTrial>& trials, const char* where = "")
 {
     const auto ratio = [](const ClickTrial& trial) {
         return trial.filesComplete / trial.reference;
@@ -215,7 +220,7 @@ void reportImportClicks(const std::vector<ClickTrial>& trials)
     std::printf("  %s\n", median.count.c_str());
     if (trials.size() < 2)
         return;
-    std::printf("  median of %zu trials; files complete in each:", trials.size());
+    std::printf("  median of %zu trials%s; files complete in each:", trials.size(), where);
     for (const ClickTrial& trial : trials)
         std::printf(" %.2fx", ratio(trial));
     std::printf(" (the first in a fresh process)\n");
@@ -272,6 +277,22 @@ int runImport(int lineCount, int trialCount)
     std::unique_ptr<TForm1> window = emptyWindow();
     timeImportSteps(*window, name);
     compareConversions(window->Memo1->view());
+    return 0;
+}
+
+// As a user works: one window, one import of the same file after another.
+int runImportAgain(int lineCount, int importCount)
+{
+    const std::string name = prepareImportFile(lineCount);
+    std::unique_ptr<TForm1> window = emptyWindow();
+    std::vector<ClickTrial> trials;
+    for (int import = 1; import <= importCount; ++import) {
+        trials.push_back(timeImportClick(name, *window));
+        if (import == 1)
+            reportPeak("after the first import");
+    }
+    reportImportClicks(trials, " into one window");
+    reportPeak("after the last import into the same window");
     return 0;
 }
 
@@ -436,7 +457,8 @@ int runLongLine(int byteCount)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s import|load|edit|longline FOLDER [LINES] [TRIALS]\n",
+        std::fprintf(stderr,
+                     "usage: %s import|import-again|load|edit|longline FOLDER [LINES] [TRIALS]\n",
                      argv[0]);
         return 2;
     }
@@ -454,6 +476,8 @@ int main(int argc, char** argv)
     });
     if (mode == "import")
         return runImport(lineCount, argc > 4 ? std::atoi(argv[4]) : 3);
+    if (mode == "import-again")
+        return runImportAgain(lineCount, argc > 4 ? std::atoi(argv[4]) : 5);
     if (mode == "load")
         return runLoad(lineCount);
     if (mode == "edit")

@@ -1,5 +1,5 @@
-#include "norvale/LineMemo.h"
 #include "norvale/LineMemoAccessible.h"
+#include "norvale/LineMemo.h"
 
 #include <QAccessible>
 

@@ -1,6 +1,7 @@
 #include "norvale/ListOperations.h"
 #include "norvale/LineList.h"
 #include "runtime/ByteFile.h"
+#include "runtime/Errors.h"
 #include "tests/norvale/ImportListTest.h"
 #include "tests/support/RowName.h"
 
@@ -268,6 +269,29 @@ TEST_F(ImportListTest, RunsTheStepsAfterReadingOnTheReadLines)
     Lines seen;
     ImportList(list, "list.txt", [&] { seen = list.lines(); });
     EXPECT_EQ(seen, (Lines{"b", "a", "b"}));
+}
+
+// A list that holds at most two lines, as the window's box holds at most so much text.
+class SmallList : public VectorLineList {
+public:
+    using VectorLineList::VectorLineList;
+
+    void requireRoomFor(const std::vector<std::string>& lines) const override
+    {
+        if (lines.size() > 2)
+            throw runtime::Error("too long");
+    }
+};
+
+TEST_F(ImportListTest, LinesTheListCannotHoldKeepThePreviousListAndSaveNothing)
+{
+    writeFile("list.txt", "a\r\nb\r\nc\r\n");
+    SmallList list({"kept"});
+    bool ran = false;
+    EXPECT_THROW(ImportList(list, "list.txt", [&ran] { ran = true; }), runtime::Error);
+    EXPECT_EQ(list.lines(), Lines{"kept"});
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"old"}));
 }
 
 } // namespace
