@@ -83,15 +83,24 @@ private:
     std::uint64_t left_;
 };
 
+// Lines read between two looks at the progress: a few microseconds' work.
+constexpr std::size_t ProgressStep = 4096;
+
 // Reads the cut lines from the file's position to `end`, which is a line start, or to the
 // file's end. One scratch line keeps its room, so a short line costs one allocation; a long
 // one is handed over rather than copied, so that it is never held twice.
 void readCutLines(runtime::ByteFile& file, std::int64_t end, std::uint64_t memoryBudget,
-                  std::vector<std::string>& lines)
+                  ReadingProgress& progress, std::vector<std::string>& lines)
 {
     LineBudget budget(memoryBudget, lines);
     std::string line;
-    while (file.position() < end && !file.eof()) {
+    for (std::size_t counted = 0; file.position() < end && !file.eof(); ++counted) {
+        if (counted == ProgressStep) {
+            progress.lines += counted;
+            counted = 0;
+            if (progress.stopRequested)
+                throw ReadingStopped();
+        }
         ReadUrlLine(file, line);
         if (lines.size() == lines.capacity())
             budget.grow(lines);
@@ -112,11 +121,12 @@ std::uint64_t shareOf(std::uint64_t budget, std::int64_t bytes, std::int64_t siz
 
 void ReadImportLines(runtime::ByteFile& File, std::vector<std::string>& Lines)
 {
-    ReadImportLines(File, Lines, runtime::availableMemory() / 2);
+    ReadingProgress progress;
+    ReadImportLines(File, Lines, progress, runtime::availableMemory() / 2);
 }
 
 void ReadImportLines(runtime::ByteFile& File, std::vector<std::string>& Lines,
-                     std::uint64_t MemoryBudget)
+                     ReadingProgress& Progress, std::uint64_t MemoryBudget)
 {
     const std::int64_t size = File.size();
     const std::int64_t middle = secondPartStart(File, size);
@@ -124,7 +134,7 @@ void ReadImportLines(runtime::ByteFile& File, std::vector<std::string>& Lines,
     Lines.reserve(static_cast<std::size_t>(size / 32));
     runtime::adviseHugePages(Lines);
     if (middle == size) {
-        readCutLines(File, ToTheEnd, MemoryBudget, Lines);
+        readCutLines(File, ToTheEnd, MemoryBudget, Progress, Lines);
         return;
     }
     std::vector<std::string> secondPart;
@@ -138,14 +148,14 @@ void ReadImportLines(runtime::ByteFile& File, std::vector<std::string>& Lines,
                 part.seek(middle);
                 secondPart.reserve(static_cast<std::size_t>((size - middle) / 32));
                 runtime::adviseHugePages(secondPart);
-                readCutLines(part, ToTheEnd, shareOf(MemoryBudget, size - middle, size),
+                readCutLines(part, ToTheEnd, shareOf(MemoryBudget, size - middle, size), Progress,
                              secondPart);
                 part.close();
             } catch (...) {
                 secondFailure = std::current_exception();
             }
         },
-        [&] { readCutLines(File, middle, shareOf(MemoryBudget, middle, size), Lines); });
+        [&] { readCutLines(File, middle, shareOf(MemoryBudget, middle, size), Progress, Lines); });
     Lines.insert(Lines.end(), std::make_move_iterator(secondPart.begin()),
                  std::make_move_iterator(secondPart.end()));
     if (secondFailure)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,19 @@ class ByteFile;
 // read before the failure are in Lines, in file order.
 //
 // The lines may take at most MemoryBudget bytes; past it, std::bad_alloc is raised as the
-// allocator would, before the machine runs short. Without a budget they may take half the
-// memory available at the start: the editor's document and the previous list need the rest.
+// allocator would, before the machine runs short. The reading counts its lines in Progress
+// as it goes and ends with ReadingStopped once a stop is requested there.
+struct ReadingProgress {
+    std::atomic<std::size_t> lines = 0;
+    std::atomic<bool> stopRequested = false;
+};
+
+class ReadingStopped : public std::exception {
+public:
+    const char* what() const noexcept override { return "reading stopped"; }
+};
+
 void ReadImportLines(runtime::ByteFile& File, std::vector<std::string>& Lines,
-                     std::uint64_t MemoryBudget);
+                     ReadingProgress& Progress, std::uint64_t MemoryBudget);
+// The same with no one watching and half the memory available now as the budget.
 void ReadImportLines(runtime::ByteFile& File, std::vector<std::string>& Lines);

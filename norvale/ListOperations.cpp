@@ -7,9 +7,12 @@
 #include "norvale/LineSort.h"
 #include "norvale/SeedFiles.h"
 #include "runtime/ByteFile.h"
+#include "runtime/Memory.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 namespace {
@@ -81,6 +84,13 @@ std::string CutAtSeparator(std::string Text, int N)
 
 void ImportList(LineList& List, const std::string& FileName, const std::function<void()>& AfterRead)
 {
+    ImportList(List, FileName, AfterRead,
+               [](const std::function<void()>& Read, ReadingProgress&) { Read(); });
+}
+
+void ImportList(LineList& List, const std::string& FileName, const std::function<void()>& AfterRead,
+                const ReadingRunner& RunReading)
+{
     if (!ZebrikArchiveLibrary::FileCanOpen(FileName))
         return;
     runtime::ByteFile file;
@@ -89,15 +99,32 @@ void ImportList(LineList& List, const std::string& FileName, const std::function
     if (!file.isRegularFile())
         return;
     std::vector<std::string> lines;
-    try {
-        ReadImportLines(file, lines);
-    } catch (const std::bad_alloc&) {
-        // What was read filled the memory: the list could be neither shown nor saved, so
-        // the previous one stays, as the seed files on disk still hold it.
-        throw;
-    } catch (...) {
-        fillList(List, lines);
-        throw;
+    ReadingProgress progress;
+    std::exception_ptr failure;
+    // The editor's document and the previous list need the other half of the memory.
+    const std::uint64_t budget = runtime::availableMemory() / 2;
+    RunReading(
+        [&] {
+            try {
+                ReadImportLines(file, lines, progress, budget);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        progress);
+    if (progress.stopRequested)
+        return;
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::bad_alloc&) {
+            // What was read filled the memory: the list could be neither shown nor saved,
+            // so the previous one stays, as the seed files on disk still hold it.
+            throw;
+        } catch (...) {
+            fillList(List, lines);
+            throw;
+        }
     }
     fillList(List, lines);
     file.close();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 class LineList;
+struct ReadingProgress;
 namespace runtime {
 class ByteFile;
 }
@@ -29,6 +30,13 @@ std::string CutAtSeparator(std::string Text, int N);
 // previous list.
 void ImportList(LineList& List, const std::string& FileName,
                 const std::function<void()>& AfterRead);
+// Runs the reading of an import, which may take long, and returns once it has ended. A
+// window runs it on a thread of its own and answers its events meanwhile, showing the
+// progress; setting its stop request ends the import with the list as it was.
+using ReadingRunner =
+    std::function<void(const std::function<void()>& Read, ReadingProgress& Progress)>;
+void ImportList(LineList& List, const std::string& FileName, const std::function<void()>& AfterRead,
+                const ReadingRunner& RunReading);
 // The same, with SortLines, UniqueLines and SaveSeedList as the steps after reading.
 void ImportList(LineList& List, const std::string& FileName);
 

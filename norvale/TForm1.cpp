@@ -1,5 +1,6 @@
 #include "norvale/TForm1.h"
 
+#include "norvale/ImportReading.h"
 #include "norvale/LineMemo.h"
 #include "norvale/ListOperations.h"
 #include "norvale/SeedFiles.h"
@@ -11,6 +12,7 @@
 #include "runtime/SideBySide.h"
 #include "runtime/SystemNames.h"
 
+#include <QEventLoop>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -18,6 +20,10 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
+
+#include <cstdint>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -134,7 +140,9 @@ void TForm1::placeControls()
 
 void TForm1::setCountText()
 {
-    const QString text = runtime::toQString(CountText + runtime::IntToStr(Memo1->count()));
+    const std::int64_t count =
+        reading_ ? static_cast<std::int64_t>(reading_->lines.load()) : Memo1->count();
+    const QString text = runtime::toQString(CountText + runtime::IntToStr(count));
     if (Label1->text() == text)
         return;
     Label1->setText(text);
@@ -170,11 +178,46 @@ void TForm1::Button2Click()
 
 void TForm1::Button3Click()
 {
-    ImportList(*Memo1, runtime::systemNameFromQString(Edit1->text()), [this] {
-        Button2Click();
-        Button4Click();
-        saveWhileShowing();
-    });
+    ImportList(
+        *Memo1, runtime::systemNameFromQString(Edit1->text()),
+        [this] {
+            Button2Click();
+            Button4Click();
+            saveWhileShowing();
+        },
+        [this](const std::function<void()>& read, ReadingProgress& progress) {
+            readWhileAnswering(read, progress);
+        });
+}
+
+// A large file takes seconds to read: meanwhile the window repaints and answers the
+// desktop, while what the user types waits until the import ends. A stop request, which
+// ends every event loop, stops the reading too.
+void TForm1::readWhileAnswering(const std::function<void()>& read, ReadingProgress& progress)
+{
+    QEventLoop waiting;
+    bool finished = false;
+    std::jthread reader;
+    try {
+        reader = std::jthread([&] {
+            read();
+            QMetaObject::invokeMethod(
+                &waiting,
+                [&] {
+                    finished = true;
+                    waiting.quit();
+                },
+                Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        read();
+        return;
+    }
+    reading_ = &progress;
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    reading_ = nullptr;
+    if (!finished)
+        progress.stopRequested = true;
 }
 
 // After an import the save and the editor's refill each take a while and share only the

@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class LineMemo;
+struct ReadingProgress;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -12,6 +15,7 @@ class QTimer;
 // The seed-list manager's one window. Memo1 is the list: what the user types and what the
 // buttons produce are the same lines, and they are what gets saved. The list is loaded at
 // creation, counted ten times a second and saved, made unique first, when the window goes.
+// While an import reads its file, the window goes on answering and counts the lines read.
 //
 // The handlers raise their errors; the connections show them in the error box. A handler
 // that clicks another button from code calls that handler directly, so an error there
@@ -51,4 +55,8 @@ private:
     void placeControls();
     void setCountText();
     void saveWhileShowing();
+    void readWhileAnswering(const std::function<void()>& read, ReadingProgress& progress);
+
+    // The reading of an import under way, whose lines the count shows; null when none is.
+    const ReadingProgress* reading_ = nullptr;
 };

@@ -68,7 +68,8 @@ TEST_F(ReadImportLinesTest, StopsWhenTheLinesPassTheirMemoryBudget)
         Lines lines;
         bool fitted = true;
         try {
-            ReadImportLines(file, lines, row.budget);
+            ReadingProgress progress;
+            ReadImportLines(file, lines, progress, row.budget);
         } catch (const std::bad_alloc&) {
             fitted = false;
         }

@@ -1,4 +1,5 @@
 #include "norvale/ListOperations.h"
+#include "norvale/ImportReading.h"
 #include "norvale/LineList.h"
 #include "runtime/ByteFile.h"
 #include "runtime/Errors.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -291,6 +293,38 @@ TEST_F(ImportListTest, LinesTheListCannotHoldKeepThePreviousListAndSaveNothing)
     EXPECT_THROW(ImportList(list, "list.txt", [&ran] { ran = true; }), runtime::Error);
     EXPECT_EQ(list.lines(), Lines{"kept"});
     EXPECT_FALSE(ran);
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"old"}));
+}
+
+// A window's reading runs on a thread of its own; a stop requested while it reads, or before
+// it starts, ends the import with the list, the files and the steps after it untouched.
+TEST_F(ImportListTest, StopRequestedWhileReadingKeepsTheList)
+{
+    {
+        std::ofstream big("big.txt", std::ios::binary);
+        for (int line = 0; line < 2000000; ++line)
+            big << "www.example" << line << ".org/\r\n";
+    }
+    for (const bool atOnce : {true, false}) {
+        SCOPED_TRACE(atOnce ? "stopped at once" : "stopped after some lines");
+        VectorLineList list({"kept"});
+        bool ran = false;
+        std::size_t linesSeen = 0;
+        ImportList(
+            list, "big.txt", [&ran] { ran = true; },
+            [&](const std::function<void()>& read, ReadingProgress& progress) {
+                progress.stopRequested = atOnce;
+                std::thread reader(read);
+                while (!atOnce && progress.lines == 0)
+                    std::this_thread::yield();
+                progress.stopRequested = true;
+                reader.join();
+                linesSeen = progress.lines;
+            });
+        EXPECT_EQ(list.lines(), Lines{"kept"});
+        EXPECT_FALSE(ran);
+        EXPECT_LT(linesSeen, 2000000u);
+    }
     EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"old"}));
 }
 

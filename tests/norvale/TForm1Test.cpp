@@ -13,8 +13,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -184,6 +187,35 @@ TEST_F(SeedListWindow, ImportShowsTheCountOfDistinctCutLinesAndSaves)
               seedRecords({"http...", "www.a.org", "www.b.org", "www.c.org/"}));
     EXPECT_EQ(readFile("firstindex.idx"), seedIndex(4));
     EXPECT_TRUE(boxes.empty());
+}
+
+// While the file is read, the window's events go on, and the count shows the lines read
+// so far: a number between the list's and the file's.
+TEST_F(SeedListWindow, ImportKeepsTheWindowAnsweringAndCountsTheLinesRead)
+{
+    {
+        std::ofstream big("big.txt", std::ios::binary);
+        for (int line = 0; line < 1000000; ++line)
+            big << "www.example" << line << ".org/\r\n";
+    }
+    writeFile("firsturls.txt", "");
+    TForm1& window = open();
+    window.Edit1->setText(QStringLiteral("big.txt"));
+    std::vector<long long> countsWhileReading;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        window.Timer1Timer();
+        countsWhileReading.push_back(
+            window.Label1->text().section(QLatin1Char(':'), 1).trimmed().toLongLong());
+    });
+    watch.start(1);
+    window.Button3Click();
+    watch.stop();
+    ASSERT_FALSE(countsWhileReading.empty());
+    EXPECT_TRUE(std::any_of(countsWhileReading.begin(), countsWhileReading.end(),
+                            [](long long count) { return count > 0 && count < 1000000; }));
+    EXPECT_EQ(window.Memo1->count(), 1000000);
+    EXPECT_EQ(boxes, std::vector<std::string>{});
 }
 
 TEST_F(SeedListWindow, TypingRightAfterAnImportEditsTheImportedList)

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,19 @@ class StopRequestTest : public ScratchFolder {
 protected:
     // Starts Norvale with `lines` typed into its list, waits until they are, and stops it
     // with `signal`.
-    static void stopTypedNorvale(QProcess& norvale, const QStringList& lines, int signal)
+    // Starts Norvale with `arguments` (typed lines, or an import and typed lines), waits
+    // until it says `cue`, and stops it with `signal`.
+    static void stopTypedNorvale(QProcess& norvale, const QStringList& arguments, int signal,
+                                 const char* cue = "ready")
     {
         norvale.setWorkingDirectory(QString::fromStdString(std::filesystem::current_path()));
-        norvale.start(QStringLiteral(TYPED_LIST_NORVALE), lines);
+        norvale.start(QStringLiteral(TYPED_LIST_NORVALE), arguments);
         ASSERT_TRUE(norvale.waitForStarted());
-        while (!norvale.readAllStandardOutput().contains("ready"))
-            ASSERT_TRUE(norvale.waitForReadyRead(30000)) << "Norvale did not get ready";
+        QByteArray said;
+        while (!said.contains(cue)) {
+            ASSERT_TRUE(norvale.waitForReadyRead(30000)) << "Norvale did not say " << cue;
+            said += norvale.readAllStandardOutput();
+        }
         ::kill(static_cast<pid_t>(norvale.processId()), signal);
         ASSERT_TRUE(norvale.waitForFinished(30000));
     }
@@ -54,6 +61,24 @@ TEST_F(StopRequestTest, SaveThatFailsAtAStopEndsWithAFailureStatus)
     EXPECT_NE(norvale.exitCode(), 0);
     EXPECT_TRUE(norvale.readAllStandardError().contains("File access denied."));
     EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"old"}));
+}
+
+// A logout while an import reads a large file stops the reading and ends Norvale with the
+// list from before the import saved whole. Reading the file takes far longer than the
+// signal takes to arrive after Norvale says it is importing.
+TEST_F(StopRequestTest, StopWhileImportingSavesTheListFromBefore)
+{
+    {
+        std::ofstream big("big.txt", std::ios::binary);
+        for (int line = 0; line < 4000000; ++line)
+            big << "www.example" << line << ".org/\r\n";
+    }
+    writeFile("firsturls.txt", "");
+    QProcess norvale;
+    stopTypedNorvale(norvale, {"--import", "big.txt", "typed.org"}, SIGTERM, "importing");
+    EXPECT_EQ(norvale.exitCode(), 0);
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"typed.org"}));
+    EXPECT_EQ(readFile("firstindex.idx"), seedIndex(1));
 }
 
 } // namespace
