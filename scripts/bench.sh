@@ -10,7 +10,9 @@
 #    the start-up load of as many records, peak memory after each; keys at the top and the
 #    end of the list (wall and processor time), Ctrl+End, "Ordina Indirizzi" after keys,
 #    "Indirizzi UNICI" folding five lines, without and with a screen reader listening. Then
-#    the import at ten times LINES (one trial), and of a file that is one line of 200 MB.
+#    the import at ten times LINES (one trial), of a file that is one line of 200 MB, of
+#    1 GB of empty lines and of 2.24 GB of lines of 4,000 bytes, with the longest time the
+#    window went without answering during each import.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -46,4 +48,8 @@ echo "== Seed-list window: import of $(( lines * 10 )) lines"
 seed_list import "$data" "$(( lines * 10 ))" 1
 echo "== Seed-list window: import of one line of 200 MB"
 seed_list longline "$data" 200000000
+echo "== Seed-list window: import of 1 GB of empty lines"
+seed_list huge-empty "$data"
+echo "== Seed-list window: import of 2.24 GB of lines of 4,000 bytes"
+seed_list huge-long "$data"
 rm -f "$data"/import-*.txt "$data"/one-line.txt "$data"/records.txt "$data"/sorted-reference.txt

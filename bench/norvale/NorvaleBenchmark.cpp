@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -173,25 +174,47 @@ struct ClickTrial {
     double reference = 0;
     double filesComplete = 0;
     double windowFree = 0;
+    // The longest the event loop went without a turn during the click, as the desktop
+    // sees a window that does not answer.
+    double longestPause = 0;
     std::string count;
     std::size_t firstLineLength = 0;
 };
 
 // From the click until both files are complete, and until the window is free with the new
 // count shown.
-ClickTrial timeImportClick(const std::string& name, TForm1& window)
+ClickTrial clickImport(const std::string& name, TForm1& window)
 {
     ClickTrial trial;
-    trial.reference = referenceSort(name);
     window.Edit1->setText(runtime::toQString(name));
+    QTimer pulse;
+    auto lastTurn = std::chrono::steady_clock::now();
+    const auto notePause = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        trial.longestPause =
+            std::max(trial.longestPause, std::chrono::duration<double>(now - lastTurn).count());
+        lastTurn = now;
+    };
+    QObject::connect(&pulse, &QTimer::timeout, notePause);
+    pulse.start(10);
     trial.windowFree = secondsOf([&] {
-        trial.filesComplete = secondsOf([&] { window.Button3Click(); });
+        trial.filesComplete =
+            secondsOf([&] { runtime::guard(&window, [&window] { window.Button3Click(); }); });
         QApplication::processEvents();
         window.Timer1Timer();
     });
+    notePause();
     trial.count = runtime::fromQString(window.Label1->text());
     const std::vector<std::string>& lines = window.Memo1->view();
     trial.firstLineLength = lines.empty() ? 0 : lines.front().size();
+    return trial;
+}
+
+ClickTrial timeImportClick(const std::string& name, TForm1& window)
+{
+    const double reference = referenceSort(name);
+    ClickTrial trial = clickImport(name, window);
+    trial.reference = reference;
     return trial;
 }
 
@@ -217,6 +240,7 @@ void reportImportClicks(const std::vector<ClickTrial>& trials, const char* where
     std::printf("%-52s %8.3f s\n", "reference: LC_ALL=C sort -u", median.reference);
     report("import click -> both seed files complete", median.filesComplete, median.reference);
     report("import click -> window free, count shown", median.windowFree, median.reference);
+    report("longest the window did not answer meanwhile", median.longestPause, median.reference);
     std::printf("  %s\n", median.count.c_str());
     if (trials.size() < 2)
         return;
@@ -293,6 +317,45 @@ int runImportAgain(int lineCount, int importCount)
     }
     reportImportClicks(trials, " into one window");
     reportPeak("after the last import into the same window");
+    return 0;
+}
+
+// A file the machine cannot hold as a list, or the editor cannot show: one gigabyte of
+// empty lines, or 2.24 GB of lines of 4,000 bytes. The import must end, with the list or a
+// box, while the window goes on answering; the reference is reading the file with wc -l.
+int runHugeImport(const std::string& kind)
+{
+    const std::string name = "huge-" + kind + ".txt";
+    {
+        std::ofstream out(name, std::ios::binary | std::ios::trunc);
+        if (kind == "empty") {
+            const std::string block(1 << 20, '\n');
+            for (int written = 0; written < 1024; ++written)
+                out << block;
+        } else {
+            const std::string line = std::string(4000, 'x') + "\r\n";
+            for (int written = 0; written < 560000; ++written)
+                out << line;
+        }
+    }
+    sync();
+    const double fileMegabytes = static_cast<double>(std::filesystem::file_size(name)) / 1e6;
+    const double reference = secondsOf([&] {
+        [[maybe_unused]] const int status = std::system(("LC_ALL=C wc -l " + name + " >/dev/null").c_str());
+    });
+    std::printf("import file: %s, %.0f MB\n%-52s %8.3f s\n", kind.c_str(), fileMegabytes,
+                "reference: LC_ALL=C wc -l", reference);
+    std::string shown = "none";
+    runtime::setErrorSink([&shown](const std::string& text) { shown = text; });
+    std::unique_ptr<TForm1> window = emptyWindow();
+    const ClickTrial trial = clickImport(name, *window);
+    report("import click -> window free", trial.windowFree, reference);
+    report("longest the window did not answer meanwhile", trial.longestPause, reference);
+    std::printf("  box: %s; %s\n", shown.c_str(), trial.count.c_str());
+    std::printf("peak memory: %.0f MB for a file of %.0f MB   %.2fx the file\n",
+                peakMegabytes(RUSAGE_SELF), fileMegabytes,
+                peakMegabytes(RUSAGE_SELF) / fileMegabytes);
+    std::filesystem::remove(name);
     return 0;
 }
 
@@ -458,7 +521,8 @@ int main(int argc, char** argv)
 {
     if (argc < 3) {
         std::fprintf(stderr,
-                     "usage: %s import|import-again|load|edit|longline FOLDER [LINES] [TRIALS]\n",
+                     "usage: %s import|import-again|load|edit|longline|huge-empty|huge-long FOLDER [LINES] "
+                     "[TRIALS]\n",
                      argv[0]);
         return 2;
     }
@@ -478,6 +542,8 @@ int main(int argc, char** argv)
         return runImport(lineCount, argc > 4 ? std::atoi(argv[4]) : 3);
     if (mode == "import-again")
         return runImportAgain(lineCount, argc > 4 ? std::atoi(argv[4]) : 5);
+    if (mode == "huge-empty" || mode == "huge-long")
+        return runHugeImport(mode.substr(5));
     if (mode == "load")
         return runLoad(lineCount);
     if (mode == "edit")
