@@ -9,21 +9,18 @@
 #include "runtime/Controls.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/IntegerText.h"
-#include "runtime/SideBySide.h"
 #include "runtime/SystemNames.h"
 
-#include <QEventLoop>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <cstdint>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -186,47 +183,23 @@ void TForm1::Button3Click()
             saveWhileShowing();
         },
         [this](const std::function<void()>& read, ReadingProgress& progress) {
-            readWhileAnswering(read, progress);
+            // Meanwhile the count shows the lines read so far; a stop request, which ends
+            // every event loop, stops the reading and the import with it.
+            reading_ = &progress;
+            const auto readingDone = qScopeGuard([this] { reading_ = nullptr; });
+            runtime::runAsideAnswering(read, {}, [&progress] { progress.stopRequested = true; });
         });
-}
-
-// A large file takes seconds to read: meanwhile the window repaints and answers the
-// desktop, while what the user types waits until the import ends. A stop request, which
-// ends every event loop, stops the reading too.
-void TForm1::readWhileAnswering(const std::function<void()>& read, ReadingProgress& progress)
-{
-    QEventLoop waiting;
-    bool finished = false;
-    std::jthread reader;
-    try {
-        reader = std::jthread([&] {
-            read();
-            QMetaObject::invokeMethod(
-                &waiting,
-                [&] {
-                    finished = true;
-                    waiting.quit();
-                },
-                Qt::QueuedConnection);
-        });
-    } catch (const std::system_error&) {
-        read();
-        return;
-    }
-    reading_ = &progress;
-    waiting.exec(QEventLoop::ExcludeUserInputEvents);
-    reading_ = nullptr;
-    if (!finished)
-        progress.stopRequested = true;
 }
 
 // After an import the save and the editor's refill each take a while and share only the
-// finished lines, which neither changes, so they run side by side. When both fail, the
-// save's error is the one shown: the files are what must not go wrong unnoticed.
+// finished lines, which neither changes, so they run side by side, and the window answers
+// until the save has ended. When both fail, the save's error is the one shown: the files
+// are what must not go wrong unnoticed.
 void TForm1::saveWhileShowing()
 {
     const std::vector<std::string>& lines = Memo1->view();
-    runtime::runSideBySide([&lines] { SaveSeedLines(lines); }, [this] { Memo1->updateDocument(); });
+    runtime::runAsideAnswering([&lines] { SaveSeedLines(lines); },
+                               [this] { Memo1->updateDocument(); }, {});
 }
 
 void TForm1::Button4Click()

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class LineMemo;
 struct ReadingProgress;
 class QFrame;
@@ -55,7 +53,6 @@ private:
     void placeControls();
     void setCountText();
     void saveWhileShowing();
-    void readWhileAnswering(const std::function<void()>& read, ReadingProgress& progress);
 
     // The reading of an import under way, whose lines the count shows; null when none is.
     const ReadingProgress* reading_ = nullptr;

@@ -2,13 +2,18 @@
 
 #include "runtime/ErrorBox.h"
 #include "runtime/SessionEnd.h"
+#include "runtime/SideBySide.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QEventLoop>
 #include <QFont>
 #include <QWidget>
 
 #include <cstdlib>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 namespace runtime {
 namespace {
@@ -35,6 +40,52 @@ int runMainWindow(QWidget& window)
 int exitStatus(int loopStatus)
 {
     return errorsWereWrittenToStandardError() ? EXIT_FAILURE : loopStatus;
+}
+
+void runAsideAnswering(const std::function<void()>& aside, const std::function<void()>& here,
+                       const std::function<void()>& stop)
+{
+    QEventLoop waiting;
+    bool ended = false;
+    std::exception_ptr asideFailure;
+    std::jthread thread;
+    try {
+        thread = std::jthread([&] {
+            try {
+                aside();
+            } catch (...) {
+                asideFailure = std::current_exception();
+            }
+            QMetaObject::invokeMethod(
+                &waiting,
+                [&] {
+                    ended = true;
+                    waiting.quit();
+                },
+                Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        // Without a thread of its own, both run here and the windows wait.
+        runSideBySide(
+            aside, here ? here : [] {});
+        return;
+    }
+    std::exception_ptr hereFailure;
+    try {
+        if (here)
+            here();
+    } catch (...) {
+        hereFailure = std::current_exception();
+    }
+    // The wait ends when `aside` does, or at once when the application is quitting.
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!ended && stop)
+        stop();
+    thread.join();
+    if (asideFailure)
+        std::rethrow_exception(asideFailure);
+    if (hereFailure)
+        std::rethrow_exception(hereFailure);
 }
 
 void terminateApplication()

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <functional>
+
 class QWidget;
 
 namespace runtime {
@@ -37,6 +39,13 @@ int runApplication(int argc, char** argv)
 
 // Leaves the message loop once the running handler returns.
 void terminateApplication();
+
+// Runs `aside` on a thread of its own and `here` on this one, then waits for `aside` while
+// the windows repaint and answer the desktop; what the user types waits until the wait
+// ends. A request to quit ends the wait early: `stop` then asks `aside` to end, and it has
+// ended when this returns. A failure of `aside` is raised first, then one of `here`.
+void runAsideAnswering(const std::function<void()>& aside, const std::function<void()>& here,
+                       const std::function<void()>& stop);
 
 // Minimising a window that is already minimised does nothing.
 void minimizeApplication(QWidget* mainWindow);

@@ -341,7 +341,8 @@ int runHugeImport(const std::string& kind)
     sync();
     const double fileMegabytes = static_cast<double>(std::filesystem::file_size(name)) / 1e6;
     const double reference = secondsOf([&] {
-        [[maybe_unused]] const int status = std::system(("LC_ALL=C wc -l " + name + " >/dev/null").c_str());
+        [[maybe_unused]] const int status =
+            std::system(("LC_ALL=C wc -l " + name + " >/dev/null").c_str());
     });
     std::printf("import file: %s, %.0f MB\n%-52s %8.3f s\n", kind.c_str(), fileMegabytes,
                 "reference: LC_ALL=C wc -l", reference);
@@ -520,10 +521,11 @@ int runLongLine(int byteCount)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr,
-                     "usage: %s import|import-again|load|edit|longline|huge-empty|huge-long FOLDER [LINES] "
-                     "[TRIALS]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s import|import-again|load|edit|longline|huge-empty|huge-long FOLDER [LINES] "
+            "[TRIALS]\n",
+            argv[0]);
         return 2;
     }
     const std::string mode = argv[1];
