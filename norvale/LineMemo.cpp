@@ -147,10 +147,9 @@ void LineMemo::sendChangeNotice(int position, int type, int length)
             this, [this] { sendInsertNotice(); }, Qt::QueuedConnection);
         return;
     }
-    const auto* removed = reinterpret_cast<const char*>(
-        send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(position), length));
-    QAccessibleTextRemoveEvent notice(this, LineMemoAccessible::offsetOf(*this, position),
-                                      QString::fromUtf8(removed, length));
+    QAccessibleTextRemoveEvent notice(
+        this, LineMemoAccessible::offsetOf(*this, position),
+        LineMemoAccessible::documentText(*this, position, position + length));
     QAccessible::updateAccessibility(&notice);
 }
 
@@ -159,10 +158,9 @@ void LineMemo::sendInsertNotice()
     if (insertNoticeAt_ < 0)
         return;
     const long position = std::exchange(insertNoticeAt_, -1);
-    const auto* inserted = reinterpret_cast<const char*>(
-        send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(position), insertNoticeLength_));
-    QAccessibleTextInsertEvent notice(this, LineMemoAccessible::offsetOf(*this, position),
-                                      QString::fromUtf8(inserted, insertNoticeLength_));
+    QAccessibleTextInsertEvent notice(
+        this, LineMemoAccessible::offsetOf(*this, position),
+        LineMemoAccessible::documentText(*this, position, position + insertNoticeLength_));
     QAccessible::updateAccessibility(&notice);
 }
 

@@ -79,6 +79,13 @@ long LineMemoAccessible::positionOf(const LineMemo& memo, int offset)
     return ask(memo, LineMemo::SCI_POSITIONRELATIVECODEUNITS, lineStart, offset - lineOffset);
 }
 
+QString LineMemoAccessible::documentText(const LineMemo& memo, long start, long end)
+{
+    const auto* bytes =
+        reinterpret_cast<const char*>(ask(memo, LineMemo::SCI_GETRANGEPOINTER, start, end - start));
+    return QString::fromUtf8(bytes, end - start);
+}
+
 std::pair<int, int> LineMemoAccessible::lineOffsets(long line) const
 {
     const auto start = [this](long at) {
@@ -137,11 +144,7 @@ QString LineMemoAccessible::text(int startOffset, int endOffset) const
     const int count = characterCount();
     startOffset = std::clamp(startOffset, 0, count);
     endOffset = endOffset < 0 ? count : std::clamp(endOffset, startOffset, count);
-    const long start = positionOf(memo(), startOffset);
-    const long end = positionOf(memo(), endOffset);
-    const auto* bytes = reinterpret_cast<const char*>(
-        send(LineMemo::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
-    return QString::fromUtf8(bytes, end - start);
+    return documentText(memo(), positionOf(memo(), startOffset), positionOf(memo(), endOffset));
 }
 
 int LineMemoAccessible::characterCount() const

@@ -41,6 +41,8 @@ public:
     // The offset of a document position, and the position of an offset.
     static int offsetOf(const LineMemo& memo, long position);
     static long positionOf(const LineMemo& memo, int offset);
+    // The document's text between two positions.
+    static QString documentText(const LineMemo& memo, long start, long end);
 
 private:
     enum class Piece { Before, At, After };
