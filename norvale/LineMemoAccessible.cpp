@@ -58,9 +58,9 @@ LineMemo& LineMemoAccessible::memo() const
     return memo;
 }
 
-long LineMemoAccessible::send(unsigned int message, unsigned long wParam, long lParam) const
+long LineMemoAccessible::send(unsigned int message, long wParam, long lParam) const
 {
-    return memo().SendScintilla(message, wParam, lParam);
+    return ask(memo(), message, wParam, lParam);
 }
 
 int LineMemoAccessible::offsetOf(const LineMemo& memo, long position)
@@ -89,7 +89,7 @@ QString LineMemoAccessible::documentText(const LineMemo& memo, long start, long 
 std::pair<int, int> LineMemoAccessible::lineOffsets(long line) const
 {
     const auto start = [this](long at) {
-        return static_cast<int>(ask(memo(), LineMemo::SCI_INDEXPOSITIONFROMLINE, at, Utf16));
+        return static_cast<int>(send(LineMemo::SCI_INDEXPOSITIONFROMLINE, at, Utf16));
     };
     const bool last = line + 1 >= send(LineMemo::SCI_GETLINECOUNT);
     return {start(line), last ? characterCount() : start(line + 1)};
@@ -117,16 +117,14 @@ void LineMemoAccessible::addSelection(int startOffset, int endOffset)
 void LineMemoAccessible::removeSelection(int selectionIndex)
 {
     if (selectionIndex == 0)
-        send(LineMemo::SCI_SETEMPTYSELECTION,
-             static_cast<unsigned long>(send(LineMemo::SCI_GETCURRENTPOS)));
+        send(LineMemo::SCI_SETEMPTYSELECTION, send(LineMemo::SCI_GETCURRENTPOS));
 }
 
 void LineMemoAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
 {
     if (selectionIndex != 0)
         return;
-    send(LineMemo::SCI_SETSEL, static_cast<unsigned long>(positionOf(memo(), startOffset)),
-         positionOf(memo(), endOffset));
+    send(LineMemo::SCI_SETSEL, positionOf(memo(), startOffset), positionOf(memo(), endOffset));
 }
 
 int LineMemoAccessible::cursorPosition() const
@@ -136,7 +134,7 @@ int LineMemoAccessible::cursorPosition() const
 
 void LineMemoAccessible::setCursorPosition(int position)
 {
-    send(LineMemo::SCI_GOTOPOS, static_cast<unsigned long>(positionOf(memo(), position)));
+    send(LineMemo::SCI_GOTOPOS, positionOf(memo(), position));
 }
 
 QString LineMemoAccessible::text(int startOffset, int endOffset) const
@@ -200,8 +198,7 @@ QString LineMemoAccessible::pieceOfText(Piece piece, int offset,
 QString LineMemoAccessible::lineText(Piece piece, int offset, int* startOffset,
                                      int* endOffset) const
 {
-    long line =
-        send(LineMemo::SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(offset), Utf16);
+    long line = send(LineMemo::SCI_LINEFROMINDEXPOSITION, offset, Utf16);
     line += piece == Piece::Before ? -1 : piece == Piece::After ? 1 : 0;
     if (line < 0 || line >= send(LineMemo::SCI_GETLINECOUNT))
         return {};
@@ -215,8 +212,7 @@ QString LineMemoAccessible::unitText(Piece piece, int offset,
                                      QAccessible::TextBoundaryType boundaryType, int* startOffset,
                                      int* endOffset) const
 {
-    const long line =
-        send(LineMemo::SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(offset), Utf16);
+    const long line = send(LineMemo::SCI_LINEFROMINDEXPOSITION, offset, Utf16);
     const long lines = send(LineMemo::SCI_GETLINECOUNT);
     const int from = lineOffsets(std::max(line - 1, 0L)).first;
     const int to = lineOffsets(std::min(line + 1, lines - 1)).second;
@@ -255,15 +251,13 @@ QRect LineMemoAccessible::characterRect(int offset) const
 int LineMemoAccessible::offsetAtPoint(const QPoint& point) const
 {
     const QPoint inside = memo().viewport()->mapFromGlobal(point);
-    const long position = send(LineMemo::SCI_POSITIONFROMPOINTCLOSE,
-                               static_cast<unsigned long>(inside.x()), inside.y());
+    const long position = send(LineMemo::SCI_POSITIONFROMPOINTCLOSE, inside.x(), inside.y());
     return position < 0 ? -1 : offsetOf(memo(), position);
 }
 
 void LineMemoAccessible::scrollToSubstring(int startIndex, int endIndex)
 {
-    send(LineMemo::SCI_SCROLLRANGE, static_cast<unsigned long>(positionOf(memo(), endIndex)),
-         positionOf(memo(), startIndex));
+    send(LineMemo::SCI_SCROLLRANGE, positionOf(memo(), endIndex), positionOf(memo(), startIndex));
 }
 
 // The list has no styles: its text is one run without attributes.

@@ -48,7 +48,7 @@ private:
     enum class Piece { Before, At, After };
 
     LineMemo& memo() const;
-    long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
+    long send(unsigned int message, long wParam = 0, long lParam = 0) const;
     // The offsets where the document line `line` starts and where the next one does.
     std::pair<int, int> lineOffsets(long line) const;
     QString pieceOfText(Piece piece, int offset, QAccessible::TextBoundaryType boundaryType,
