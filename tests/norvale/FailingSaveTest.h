@@ -10,15 +10,19 @@
 #include <string>
 #include <vector>
 
-// A save that fails leaves both previous files as they were and nothing aside.
+// A save that fails leaves both previous files as they were and nothing aside, and a
+// user's dated copy of the list, whose name looks like a file written aside, untouched.
 class FailingSaveTest : public ScratchFolder {
 protected:
     using Lines = std::vector<std::string>;
+
+    static constexpr const char* UsersCopy = "firsturls.txt.2024-01-05.tmp";
 
     void SetUp() override
     {
         ScratchFolder::SetUp();
         writeOldPair();
+        writeFile(UsersCopy, "the user's");
     }
 
     static void writeOldPair()
@@ -27,8 +31,16 @@ protected:
         writeFile("firstindex.idx", seedIndex(1));
     }
 
-    // What a save must not leave behind; empty when all is well.
-    virtual Lines leftovers() const { return filesBesideThePair(); }
+    // What a save must not leave behind, or must not have taken away; empty when all is well.
+    virtual Lines leftovers() const { return withoutUsersCopy(filesBesideThePair()); }
+
+    // The files but the user's copy, or a word that it is gone or changed.
+    static Lines withoutUsersCopy(Lines files)
+    {
+        if (std::erase(files, UsersCopy) == 0 || readFile(UsersCopy) != "the user's")
+            files.push_back(std::string(UsersCopy) + " is gone or changed");
+        return files;
+    }
 
     void expectSaveFails(int code)
     {

@@ -15,7 +15,9 @@ class LinkedPairTest : public FailingSaveTest {
 protected:
     void SetUp() override
     {
-        ScratchFolder::SetUp();
+        FailingSaveTest::SetUp();
+        std::filesystem::remove("firsturls.txt");
+        std::filesystem::remove("firstindex.idx");
         std::filesystem::create_directory("crawler");
         std::filesystem::create_symlink("crawler/firsturls.txt", "firsturls.txt");
         std::filesystem::create_symlink("../crawler/firstindex.idx", "crawler/index.link");
@@ -25,7 +27,7 @@ protected:
 
     Lines leftovers() const override
     {
-        Lines left = filesBesideThePair(".");
+        Lines left = withoutUsersCopy(filesBesideThePair("."));
         for (const std::string& name : filesBesideThePair("crawler"))
             if (name != "index.link")
                 left.push_back("crawler/" + name);
