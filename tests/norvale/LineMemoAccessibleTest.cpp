@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -28,7 +29,10 @@ protected:
     }
 
     // The document position just before the UTF-16 offset `offset` of the shown text.
-    static long positionBefore(int offset) { return Shown.left(offset).toUtf8().size(); }
+    static long positionBefore(int offset)
+    {
+        return static_cast<long>(Shown.left(offset).toUtf8().size());
+    }
 
     LineMemo memo;
     QAccessibleInterface* accessible = nullptr;
@@ -129,7 +133,7 @@ TEST_F(LineMemoAccessibleTest, CaretAndSelectionAreOffsets)
 TEST_F(LineMemoAccessibleTest, OffsetsFollowAnEdit)
 {
     memo.SendScintilla(LineMemo::SCI_GOTOPOS, 0);
-    memo.SendScintilla(LineMemo::SCI_REPLACESEL, 0UL, "\xE2\x82\xAC\r\n");
+    memo.SendScintilla(LineMemo::SCI_REPLACESEL, std::uintptr_t{0}, "\xE2\x82\xAC\r\n");
     const QString edited = QString::fromUtf8("\xE2\x82\xAC\r\n") + Shown;
     ASSERT_EQ(text->characterCount(), static_cast<int>(edited.size()));
     EXPECT_EQ(text->text(0, -1), edited);
