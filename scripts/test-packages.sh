@@ -83,6 +83,11 @@ for _ in $(seq 50); do
 done
 [ -s "$scratch/display" ] || fail "Xvfb did not start"
 display=":$(cat "$scratch/display")"
+# Once a run found the display named but not yet taking the user's connections.
+for _ in $(seq 50); do
+    "${as_user[@]}" env -i DISPLAY="$display" xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    sleep 0.1
+done
 
 run_tool() { # COMMAND...: starts a tool as the user, in the user's home, on the X server
     (cd "$home" && exec "${as_user[@]}" env -i HOME="$home" PATH=/usr/bin:/bin \
