@@ -122,7 +122,12 @@ std::uint64_t shareOf(std::uint64_t budget, std::int64_t bytes, std::int64_t siz
 void ReadImportLines(runtime::ByteFile& File, std::vector<std::string>& Lines)
 {
     ReadingProgress progress;
-    ReadImportLines(File, Lines, progress, runtime::availableMemory() / 2);
+    ReadImportLines(File, Lines, progress, ImportMemoryBudget());
+}
+
+std::uint64_t ImportMemoryBudget()
+{
+    return runtime::availableMemory() / 2;
 }
 
 void ReadImportLines(runtime::ByteFile& File, std::vector<std::string>& Lines,

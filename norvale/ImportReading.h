@@ -30,5 +30,9 @@ public:
 
 void ReadImportLines(runtime::ByteFile& File, std::vector<std::string>& Lines,
                      ReadingProgress& Progress, std::uint64_t MemoryBudget);
-// The same with no one watching and half the memory available now as the budget.
+// The same with no one watching and ImportMemoryBudget().
 void ReadImportLines(runtime::ByteFile& File, std::vector<std::string>& Lines);
+
+// What an import's lines may take: half the memory available now, since the editor's
+// document and the previous list need the other half.
+std::uint64_t ImportMemoryBudget();

@@ -7,7 +7,6 @@
 #include "norvale/LineSort.h"
 #include "norvale/SeedFiles.h"
 #include "runtime/ByteFile.h"
-#include "runtime/Memory.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -101,8 +100,7 @@ void ImportList(LineList& List, const std::string& FileName, const std::function
     std::vector<std::string> lines;
     ReadingProgress progress;
     std::exception_ptr failure;
-    // The editor's document and the previous list need the other half of the memory.
-    const std::uint64_t budget = runtime::availableMemory() / 2;
+    const std::uint64_t budget = ImportMemoryBudget();
     RunReading(
         [&] {
             try {
