@@ -5,7 +5,6 @@
 #include "runtime/ErrorBox.h"
 #include "runtime/Errors.h"
 
-#include <QAccessibleWidget>
 #include <QEvent>
 #include <QTimer>
 

@@ -353,9 +353,9 @@ int runHugeImport(const std::string& kind)
     report("import click -> window free", trial.windowFree, reference);
     report("longest the window did not answer meanwhile", trial.longestPause, reference);
     std::printf("  box: %s; %s\n", shown.c_str(), trial.count.c_str());
-    std::printf("peak memory: %.0f MB for a file of %.0f MB   %.2fx the file\n",
-                peakMegabytes(RUSAGE_SELF), fileMegabytes,
-                peakMegabytes(RUSAGE_SELF) / fileMegabytes);
+    const double peak = peakMegabytes(RUSAGE_SELF);
+    std::printf("peak memory: %.0f MB for a file of %.0f MB   %.2fx the file\n", peak,
+                fileMegabytes, peak / fileMegabytes);
     std::filesystem::remove(name);
     return 0;
 }
