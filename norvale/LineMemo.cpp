@@ -1,12 +1,13 @@
 #include "norvale/LineMemo.h"
 
-#include "norvale/LineMemoAccessible.h"
+#include "norvale/MemoEditor.h"
 #include "norvale/MemoText.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/Errors.h"
 
 #include <QEvent>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <utility>
@@ -20,17 +21,6 @@ constexpr char LF = '\n';
 constexpr std::size_t MostSingleDeletes = 4096;
 
 constexpr std::size_t BlockSize = 1 << 18;
-
-// The editor's own accessible counts every character before a position to answer where
-// it is, at each repaint and each change; the memo answers through its line index instead.
-// Factories installed later are asked first.
-QAccessibleInterface* memoAccessible(const QString& className, QObject* object)
-{
-    if (className != QLatin1String("QsciScintilla"))
-        return nullptr;
-    auto* memo = dynamic_cast<LineMemo*>(object);
-    return memo ? new LineMemoAccessible(memo) : nullptr;
-}
 
 // The document text of one list line as shown, long ones cut, then a line end.
 void appendShownLine(std::string& out, std::string_view line)
@@ -56,45 +46,50 @@ bool isShownCut(const std::string& line)
     return line.size() == LineMemo::LongestShownLine + 1 && line.back() == '\x85';
 }
 
+// The document range of a line with its line end; the last line ends at the document's end.
+std::pair<long, long> lineRange(const MemoEditor& editor, long line)
+{
+    const auto at = static_cast<unsigned long>(line);
+    const long start = editor.send(MemoEditor::SCI_POSITIONFROMLINE, at);
+    const long end = line + 1 < editor.lineCount()
+                         ? editor.send(MemoEditor::SCI_POSITIONFROMLINE, at + 1)
+                         : editor.send(MemoEditor::SCI_GETLENGTH);
+    return {start, end};
+}
+
+void deleteLine(MemoEditor& editor, long line)
+{
+    const auto [start, end] = lineRange(editor, line);
+    editor.send(MemoEditor::SCI_DELETERANGE, static_cast<unsigned long>(start), end - start);
+}
+
+// Events that come while the box goes away, when the document is no longer looked at.
+bool needsNoDocument(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Hide:
+    case QEvent::HideToParent:
+    case QEvent::DeferredDelete:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
-LineMemo::LineMemo(QWidget* parent) : QsciScintilla(parent)
+LineMemo::LineMemo(QWidget* parent) : QWidget(parent), editor_(new MemoEditor(this))
 {
-    // The list shows no styles; a document that keeps none needs half the memory. The code
-    // page and line ends belong to the document, so they are set after.
-    auto* document =
-        reinterpret_cast<void*>(send(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE));
-    SendScintilla(SCI_SETDOCPOINTER, 0, document);
-    SendScintilla(SCI_RELEASEDOCUMENT, 0, document);
-    setUtf8(true);
-    setEolMode(EolWindows);
-    send(SCI_SETPASTECONVERTENDINGS, 1);
-    setWrapMode(WrapNone);
-    for (int margin = 0; margin < 5; ++margin)
-        setMarginWidth(margin, 0);
-    send(SCI_SETVSCROLLBAR, 0);
-    send(SCI_SETHSCROLLBAR, 1);
-    // The scroll range follows the longest line shown rather than a fixed guess.
-    send(SCI_SETSCROLLWIDTH, 1);
-    send(SCI_SETSCROLLWIDTHTRACKING, 1);
-
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(memoAccessible);
-        return true;
-    }();
-    (void)factoryInstalled;
-    askForChangeNotices();
-    QAccessible::installActivationObserver(this);
-    if (QAccessible::isActive())
-        accessibilityActiveChanged(true);
-    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins({});
+    layout->addWidget(editor_);
+    setFocusProxy(editor_);
+    editor_->installEventFilter(this);
+    editor_->viewport()->installEventFilter(this);
+    connect(editor_, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
-                noteChange(position, type, length);
+                noteEdit(position, type, length);
             });
-    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
-        if (QAccessible::isActive() && (updated & SC_UPDATE_SELECTION) != 0)
-            sendCaretNotice();
-    });
 
     updateTimer_ = new QTimer(this);
     updateTimer_->setSingleShot(true);
@@ -103,274 +98,64 @@ LineMemo::LineMemo(QWidget* parent) : QsciScintilla(parent)
             runtime::guarded(this, &LineMemo::updateDocument));
 }
 
+// The editor goes after the lines, when its last events must no longer reach them.
 LineMemo::~LineMemo()
 {
-    QAccessible::removeActivationObserver(this);
+    editor_->removeEventFilter(this);
+    editor_->viewport()->removeEventFilter(this);
+    disconnect(editor_, nullptr, this, nullptr);
 }
 
-bool LineMemo::hasLineIndex() const
+QsciScintilla& LineMemo::editor()
 {
-    return (send(SCI_GETLINECHARACTERINDEX) & SC_LINECHARACTERINDEX_UTF16) != 0;
+    updateDocument();
+    return *editor_;
 }
 
-void LineMemo::useLineIndex()
+void LineMemo::noteEdit(int position, int type, int length)
 {
-    if (!hasLineIndex())
-        send(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
-}
-
-// The line index costs a number per line, kept only while a client listens.
-void LineMemo::accessibilityActiveChanged(bool active)
-{
-    if (active)
-        useLineIndex();
-    else if (hasLineIndex())
-        send(SCI_RELEASELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
-}
-
-// Never the editor's notices after a change: its own accessible would send them, counting
-// every character before the change.
-void LineMemo::askForChangeNotices()
-{
-    send(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
-}
-
-void LineMemo::sendChangeNotice(int position, int type, int length)
-{
-    sendInsertNotice();
-    if ((type & SC_MOD_BEFOREINSERT) != 0) {
-        // The inserted text is in the document only once the editor's call returns.
-        insertNoticeAt_ = position;
-        insertNoticeLength_ = length;
-        QMetaObject::invokeMethod(
-            this, [this] { sendInsertNotice(); }, Qt::QueuedConnection);
+    // An older document is replaced whole, edits and all.
+    if (documentStale_ ||
+        (type & (MemoEditor::SC_MOD_BEFOREINSERT | MemoEditor::SC_MOD_BEFOREDELETE)) == 0)
         return;
-    }
-    QAccessibleTextRemoveEvent notice(
-        this, LineMemoAccessible::offsetOf(*this, position),
-        LineMemoAccessible::documentText(*this, position, position + length));
-    QAccessible::updateAccessibility(&notice);
-}
-
-void LineMemo::sendInsertNotice()
-{
-    if (insertNoticeAt_ < 0)
-        return;
-    const long position = std::exchange(insertNoticeAt_, -1);
-    QAccessibleTextInsertEvent notice(
-        this, LineMemoAccessible::offsetOf(*this, position),
-        LineMemoAccessible::documentText(*this, position, position + insertNoticeLength_));
-    QAccessible::updateAccessibility(&notice);
-}
-
-void LineMemo::sendCaretNotice()
-{
-    sendInsertNotice();
-    QAccessibleTextCursorEvent notice(this,
-                                      LineMemoAccessible::offsetOf(*this, send(SCI_GETCURRENTPOS)));
-    QAccessible::updateAccessibility(&notice);
-}
-
-void LineMemo::noteChange(int position, int type, int length)
-{
-    if ((type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) == 0)
-        return;
-    if (QAccessible::isActive())
-        sendChangeNotice(position, type, length);
-    if (documentPending_)
-        forgetKnownLines();
-    if (linesKnown_) {
-        linesKnown_ = false;
-        cleanHead_ = cleanTail_ = knownDocumentLines_;
-    }
+    const long lines = editor_->lineCount();
+    if (!edited_)
+        edited_ = EditedLines{lines, lines, lines};
     // A line of margin each side costs nothing and covers edits at a line end.
-    const long end = (type & SC_MOD_BEFOREDELETE) != 0 ? position + length : position;
-    const long first = send(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
-    const long after =
-        documentLines() - 1 - send(SCI_LINEFROMPOSITION, static_cast<unsigned long>(end));
-    cleanHead_ = std::min(cleanHead_, std::max(0L, first - 1));
-    cleanTail_ = std::min(cleanTail_, std::max(0L, after - 1));
+    const long end = (type & MemoEditor::SC_MOD_BEFOREDELETE) != 0 ? position + length : position;
+    const long first =
+        editor_->send(MemoEditor::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+    const long last =
+        editor_->send(MemoEditor::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end));
+    edited_->head = std::min(edited_->head, std::max(0L, first - 1));
+    edited_->tail = std::min(edited_->tail, std::max(0L, lines - 1 - last - 1));
 }
 
-long LineMemo::send(unsigned int message, unsigned long wParam, long lParam) const
+void LineMemo::readEditedLines() const
 {
-    return SendScintilla(message, wParam, lParam);
-}
-
-long LineMemo::documentLines() const
-{
-    return send(SCI_GETLINECOUNT);
-}
-
-int LineMemo::count() const
-{
-    if (linesKnown_)
-        return static_cast<int>(knownLines_.size());
-    const long lines = documentLines();
-    if (lines > 0 && send(SCI_LINELENGTH, static_cast<unsigned long>(lines - 1)) == 0)
-        return static_cast<int>(lines - 1);
-    return static_cast<int>(lines);
-}
-
-std::string LineMemo::get(int index) const
-{
-    if (index < 0 || index >= count())
-        return {};
-    return view()[static_cast<std::size_t>(index)];
-}
-
-void LineMemo::editInStep(const std::function<void()>& document,
-                          const std::function<void(std::vector<std::string>&)>& known)
-{
-    if (documentPending_) {
-        known(knownLines_);
-        setPending();
+    if (!edited_)
         return;
-    }
-    view();
-    // The known lines follow the edit themselves, so the notices of the edit are not needed.
-    linesKnown_ = false;
-    try {
-        document();
-    } catch (...) {
-        knownLines_.clear();
-        cleanHead_ = cleanTail_ = 0;
-        throw;
-    }
-    known(knownLines_);
-    knownDocumentLines_ = documentLines();
-    linesKnown_ = true;
-}
-
-void LineMemo::put(int index, std::string_view text)
-{
-    if (index < 0 || index >= count())
-        return;
-    editInStep(
-        [&] {
-            std::string utf8;
-            appendShown(utf8, text);
-            utf8.resize(utf8.size() - 2);
-            const auto line = static_cast<unsigned long>(index);
-            send(SCI_SETTARGETRANGE, static_cast<unsigned long>(send(SCI_POSITIONFROMLINE, line)),
-                 send(SCI_GETLINEENDPOSITION, line));
-            SendScintilla(SCI_REPLACETARGET, utf8.size(), utf8.data());
-        },
-        [&](std::vector<std::string>& lines) { putLine(lines, index, text); });
-}
-
-void LineMemo::add(std::string_view text)
-{
-    editInStep(
-        [&] {
-            std::string utf8;
-            const long length = send(SCI_GETLENGTH);
-            if (length > 0) {
-                const auto last =
-                    static_cast<char>(send(SCI_GETCHARAT, static_cast<unsigned long>(length - 1)));
-                if (last != CR && last != LF)
-                    utf8 += "\r\n";
-            }
-            appendShown(utf8, text);
-            SendScintilla(SCI_APPENDTEXT, utf8.size(), utf8.data());
-        },
-        [&](std::vector<std::string>& lines) { addLine(lines, text); });
-}
-
-namespace {
-
-// The document range of a line with its line end; the last line ends at the document's end.
-std::pair<long, long> lineRange(const LineMemo& memo, long line)
-{
-    const long start = memo.SendScintilla(LineMemo::SCI_POSITIONFROMLINE, line);
-    const long end = line + 1 < memo.SendScintilla(LineMemo::SCI_GETLINECOUNT)
-                         ? memo.SendScintilla(LineMemo::SCI_POSITIONFROMLINE, line + 1)
-                         : memo.SendScintilla(LineMemo::SCI_GETLENGTH);
-    return {start, end};
-}
-
-} // namespace
-
-void LineMemo::remove(int index)
-{
-    if (index < 0 || index >= count())
-        return;
-    editInStep(
-        [&] {
-            const auto [start, end] = lineRange(*this, index);
-            send(SCI_DELETERANGE, static_cast<unsigned long>(start), end - start);
-        },
-        [&](std::vector<std::string>& lines) { removeLine(lines, index); });
-}
-
-void LineMemo::removeLines(const std::vector<int>& ascending)
-{
-    view();
-    if (ascending.size() > MostSingleDeletes) {
-        changeLines(
-            [&ascending](std::vector<std::string>& lines) { ::removeLines(lines, ascending); },
-            NewPairs::None);
-        return;
-    }
-    // From the last line back, so that the indexes still to delete keep their place.
-    editInStep(
-        [&] {
-            editQuietly([&] {
-                for (auto index = ascending.rbegin(); index != ascending.rend(); ++index) {
-                    if (*index < 0 || *index >= count())
-                        continue;
-                    const auto [start, end] = lineRange(*this, *index);
-                    send(SCI_DELETERANGE, static_cast<unsigned long>(start), end - start);
-                }
-            });
-        },
-        [&](std::vector<std::string>& lines) { ::removeLines(lines, ascending); });
-}
-
-void LineMemo::clear()
-{
-    documentPending_ = false;
-    knownLines_.clear();
-    replaceDocument(knownLines_);
-    linesKnown_ = true;
-    knownDocumentLines_ = 1;
-}
-
-const std::vector<std::string>& LineMemo::view() const
-{
-    if (!linesKnown_)
-        readChangedLines();
-    return knownLines_;
-}
-
-void LineMemo::readChangedLines() const
-{
-    const long lines = documentLines();
-    const long head = std::min({cleanHead_, knownDocumentLines_, lines});
-    const long tail = std::min({cleanTail_, knownDocumentLines_ - head, lines - head});
-    const long start = send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(head));
-    const long end = tail == 0
-                         ? send(SCI_GETLENGTH)
-                         : send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(lines - tail));
-    const auto* text = reinterpret_cast<const char*>(
-        send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
-    std::vector<std::string> changed =
-        linesFromMemoText(std::string_view(text, static_cast<std::size_t>(end - start)));
-    // Lines counted as the document counts them, with the empty one after a final line end.
-    changed.resize(static_cast<std::size_t>(lines - head - tail));
-    knownLines_.resize(static_cast<std::size_t>(knownDocumentLines_));
-    const auto first = knownLines_.begin() + head;
-    const auto last = knownLines_.end() - tail;
-    restoreLongLines(changed, first, last);
-    const auto common = std::min(last - first, static_cast<std::ptrdiff_t>(changed.size()));
-    std::move(changed.begin(), changed.begin() + common, first);
-    const auto gap = knownLines_.erase(first + common, last);
-    knownLines_.insert(gap, std::make_move_iterator(changed.begin() + common),
-                       std::make_move_iterator(changed.end()));
-    if (knownLines_.back().empty())
-        knownLines_.pop_back();
-    knownDocumentLines_ = lines;
-    linesKnown_ = true;
+    const EditedLines edited = *edited_;
+    const long lines = editor_->lineCount();
+    const long head = std::min(edited.head, lines);
+    const long tail = std::min({edited.tail, lines - head, edited.documentLines - head});
+    std::vector<std::string> read;
+    read.reserve(static_cast<std::size_t>(lines - tail - head));
+    for (long line = head; line < lines - tail; ++line)
+        read.push_back(bytesFromMemoText(editor_->lineText(line)));
+    // The lines as the document had them, with the empty one after a final line end.
+    lines_.resize(static_cast<std::size_t>(edited.documentLines));
+    const auto first = lines_.begin() + head;
+    const auto last = lines_.end() - tail;
+    restoreLongLines(read, first, last);
+    const auto common = std::min(last - first, static_cast<std::ptrdiff_t>(read.size()));
+    std::move(read.begin(), read.begin() + common, first);
+    const auto gap = lines_.erase(first + common, last);
+    lines_.insert(gap, std::make_move_iterator(read.begin() + common),
+                  std::make_move_iterator(read.end()));
+    if (lines_.back().empty())
+        lines_.pop_back();
+    edited_.reset();
 }
 
 void LineMemo::restoreLongLines(std::vector<std::string>& read,
@@ -396,11 +181,114 @@ void LineMemo::restoreLongLines(std::vector<std::string>& read,
     }
 }
 
+int LineMemo::count() const
+{
+    return static_cast<int>(view().size());
+}
+
+std::string LineMemo::get(int index) const
+{
+    if (index < 0 || index >= count())
+        return {};
+    return lines_[static_cast<std::size_t>(index)];
+}
+
+const std::vector<std::string>& LineMemo::view() const
+{
+    readEditedLines();
+    return lines_;
+}
+
+void LineMemo::editBoth(const std::function<void()>& document,
+                        const std::function<void(std::vector<std::string>&)>& lines)
+{
+    readEditedLines();
+    // Should the lines' edit fail after the document's, the edit is read back as typed.
+    if (!documentStale_)
+        document();
+    lines(lines_);
+    edited_.reset();
+}
+
+void LineMemo::put(int index, std::string_view text)
+{
+    if (index < 0 || index >= count())
+        return;
+    editBoth(
+        [&] {
+            std::string utf8;
+            appendShown(utf8, text);
+            utf8.resize(utf8.size() - 2);
+            const auto line = static_cast<unsigned long>(index);
+            editor_->send(
+                MemoEditor::SCI_SETTARGETRANGE,
+                static_cast<unsigned long>(editor_->send(MemoEditor::SCI_POSITIONFROMLINE, line)),
+                editor_->send(MemoEditor::SCI_GETLINEENDPOSITION, line));
+            editor_->SendScintilla(MemoEditor::SCI_REPLACETARGET, utf8.size(), utf8.data());
+        },
+        [&](std::vector<std::string>& lines) { putLine(lines, index, text); });
+}
+
+void LineMemo::add(std::string_view text)
+{
+    editBoth(
+        [&] {
+            std::string utf8;
+            const long length = editor_->send(MemoEditor::SCI_GETLENGTH);
+            if (length > 0) {
+                const auto last = static_cast<char>(
+                    editor_->send(MemoEditor::SCI_GETCHARAT, static_cast<unsigned long>(length - 1)));
+                if (last != CR && last != LF)
+                    utf8 += "\r\n";
+            }
+            appendShown(utf8, text);
+            editor_->SendScintilla(MemoEditor::SCI_APPENDTEXT, utf8.size(), utf8.data());
+        },
+        [&](std::vector<std::string>& lines) { addLine(lines, text); });
+}
+
+void LineMemo::remove(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    editBoth([&] { deleteLine(*editor_, index); },
+             [&](std::vector<std::string>& lines) { removeLine(lines, index); });
+}
+
+void LineMemo::removeLines(const std::vector<int>& ascending)
+{
+    if (ascending.size() > MostSingleDeletes) {
+        changeLines(
+            [&ascending](std::vector<std::string>& lines) { ::removeLines(lines, ascending); },
+            NewPairs::None);
+        return;
+    }
+    const int lines = count();
+    // From the last line back, so that the indexes still to delete keep their place.
+    editBoth(
+        [&] {
+            editor_->editQuietly([&] {
+                for (auto index = ascending.rbegin(); index != ascending.rend(); ++index) {
+                    if (*index >= 0 && *index < lines)
+                        deleteLine(*editor_, *index);
+                }
+            });
+        },
+        [&](std::vector<std::string>& all) { ::removeLines(all, ascending); });
+}
+
+void LineMemo::clear()
+{
+    setLines({});
+    updateDocument();
+}
+
 void LineMemo::changeLines(const LinesChange& change, NewPairs pairs)
 {
-    view();
-    setPending();
-    changeLinesInPlace(knownLines_, change, pairs);
+    readEditedLines();
+    // Whatever part of a failing change happened is shown too.
+    markDocumentStale();
+    changeLinesInPlace(lines_, change, pairs);
 }
 
 bool LineMemo::fitsTheDocument(const std::vector<std::string>& lines, std::uint64_t limit)
@@ -434,158 +322,59 @@ void LineMemo::setLines(std::vector<std::string> lines)
 {
     requireRoomFor(lines);
     splitLinesAtLineBreaks(lines);
-    knownLines_ = std::move(lines);
-    linesKnown_ = true;
-    setPending();
+    lines_ = std::move(lines);
+    edited_.reset();
+    markDocumentStale();
 }
 
-void LineMemo::setPending()
+void LineMemo::markDocumentStale()
 {
-    documentPending_ = true;
+    documentStale_ = true;
+    editor_->send(MemoEditor::SCI_SETREADONLY, 1);
     updateTimer_->start();
 }
 
 void LineMemo::updateDocument()
 {
-    // An event the replacement itself sends, such as a resize, finds it under way.
-    if (!documentPending_ || replacing_)
+    if (!documentStale_)
         return;
-    replacing_ = true;
-    try {
-        replaceDocument(knownLines_);
-    } catch (...) {
-        replacing_ = false;
-        throw;
-    }
-    replacing_ = false;
-    documentPending_ = false;
-    knownDocumentLines_ = static_cast<long>(knownLines_.size()) + 1;
+    // An event the refill itself sends, such as a resize, finds the document current.
+    documentStale_ = false;
     updateTimer_->stop();
-}
-
-void LineMemo::editQuietly(const std::function<void()>& edits)
-{
-    send(SCI_SETUNDOCOLLECTION, 0);
-    send(SCI_SETMODEVENTMASK, 0);
     try {
-        edits();
+        showLines();
     } catch (...) {
-        askForChangeNotices();
-        send(SCI_SETUNDOCOLLECTION, 1);
+        documentStale_ = true;
+        editor_->send(MemoEditor::SCI_SETREADONLY, 1);
         throw;
     }
-    askForChangeNotices();
-    send(SCI_EMPTYUNDOBUFFER);
-    send(SCI_SETUNDOCOLLECTION, 1);
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent notice(this, 0, QString(), QsciScintilla::text());
-        QAccessible::updateAccessibility(&notice);
-    }
 }
 
-void LineMemo::replaceDocument(const std::vector<std::string>& lines)
+void LineMemo::showLines()
 {
     std::size_t size = 0;
-    for (const std::string& line : lines)
+    for (const std::string& line : lines_)
         size += line.size() + 2;
-    editQuietly([&] {
-        send(SCI_CLEARALL);
-        send(SCI_ALLOCATE, static_cast<unsigned long>(size + 1));
+    editor_->startNewDocument(size + 1);
+    editor_->editQuietly([&] {
         // In blocks, so the text is never held twice in full.
         std::string block;
         block.reserve(BlockSize + BlockSize / 2);
-        for (std::size_t index = 0; index < lines.size(); ++index) {
-            loadAhead(lines, index);
-            appendShownLine(block, lines[index]);
+        for (std::size_t index = 0; index < lines_.size(); ++index) {
+            loadAhead(lines_, index);
+            appendShownLine(block, lines_[index]);
             if (block.size() >= BlockSize) {
-                SendScintilla(SCI_APPENDTEXT, block.size(), block.data());
+                editor_->SendScintilla(MemoEditor::SCI_APPENDTEXT, block.size(), block.data());
                 block.clear();
             }
         }
-        SendScintilla(SCI_APPENDTEXT, block.size(), block.data());
+        editor_->SendScintilla(MemoEditor::SCI_APPENDTEXT, block.size(), block.data());
     });
 }
 
-void LineMemo::forgetKnownLines()
-{
-    documentPending_ = false;
-    updateTimer_->stop();
-    linesKnown_ = false;
-    cleanHead_ = cleanTail_ = 0;
-}
-
-void LineMemo::setText(const QString& text)
-{
-    forgetKnownLines();
-    QsciScintilla::setText(text);
-}
-
-QString LineMemo::text() const
-{
-    const_cast<LineMemo*>(this)->updateDocument();
-    return QsciScintilla::text();
-}
-
-QString LineMemo::text(int line) const
-{
-    const_cast<LineMemo*>(this)->updateDocument();
-    return QsciScintilla::text(line);
-}
-
-namespace {
-
-// Events that come while the box goes away, when the document is no longer looked at.
-bool needsNoDocument(const QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::Hide:
-    case QEvent::HideToParent:
-    case QEvent::DeferredDelete:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
-void LineMemo::prepareFor(const QEvent* event)
+bool LineMemo::eventFilter(QObject* watched, QEvent* event)
 {
     if (!needsNoDocument(event))
         runtime::guard(this, [this] { updateDocument(); });
-}
-
-bool LineMemo::event(QEvent* event)
-{
-    prepareFor(event);
-    return QsciScintilla::event(event);
-}
-
-bool LineMemo::viewportEvent(QEvent* event)
-{
-    prepareFor(event);
-    return QsciScintilla::viewportEvent(event);
-}
-
-bool LineMemo::focusNextPrevChild(bool next)
-{
-    // The editor's own override keeps Tab in the text; here Tab moves to the next control.
-    return QWidget::focusNextPrevChild(next); // NOLINT(bugprone-parent-virtual-call)
-}
-
-QVariant LineMemo::inputMethodQuery(Qt::InputMethodQuery query) const
-{
-    if (query != Qt::ImCursorPosition && query != Qt::ImSurroundingText)
-        return QsciScintilla::inputMethodQuery(query);
-    const long caret = send(SCI_GETCURRENTPOS);
-    const auto line =
-        static_cast<unsigned long>(send(SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret)));
-    const long start = send(SCI_POSITIONFROMLINE, line);
-    const long end = query == Qt::ImCursorPosition ? caret : send(SCI_GETLINEENDPOSITION, line);
-    const auto* text = reinterpret_cast<const char*>(
-        send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
-    const QString part = QString::fromUtf8(text, end - start);
-    if (query == Qt::ImCursorPosition)
-        return static_cast<int>(part.size());
-    return part;
+    return QWidget::eventFilter(watched, event);
 }

@@ -1,6 +1,6 @@
 #include "norvale/LineMemoAccessible.h"
 
-#include "norvale/LineMemo.h"
+#include "norvale/MemoEditor.h"
 
 #include <QFontMetrics>
 #include <QTextBoundaryFinder>
@@ -24,15 +24,15 @@ QTextBoundaryFinder::BoundaryType finderTypeOf(QAccessible::TextBoundaryType bou
 }
 
 // Scintilla's calls take an unsigned first argument that is a position or a line here.
-long ask(const LineMemo& memo, unsigned int message, long wParam = 0, long lParam = 0)
+long ask(const MemoEditor& editor, unsigned int message, long wParam = 0, long lParam = 0)
 {
-    return memo.SendScintilla(message, static_cast<unsigned long>(wParam), lParam);
+    return editor.SendScintilla(message, static_cast<unsigned long>(wParam), lParam);
 }
 
 } // namespace
 
-LineMemoAccessible::LineMemoAccessible(LineMemo* memo)
-    : QAccessibleWidget(memo, QAccessible::EditableText)
+LineMemoAccessible::LineMemoAccessible(MemoEditor* editor)
+    : QAccessibleWidget(editor, QAccessible::EditableText)
 {}
 
 void* LineMemoAccessible::interface_cast(QAccessible::InterfaceType type)
@@ -51,47 +51,47 @@ QAccessible::State LineMemoAccessible::state() const
     return state;
 }
 
-LineMemo& LineMemoAccessible::memo() const
+MemoEditor& LineMemoAccessible::editor() const
 {
-    auto& memo = *static_cast<LineMemo*>(widget());
-    memo.useLineIndex();
-    return memo;
+    auto& editor = *static_cast<MemoEditor*>(widget());
+    editor.useLineIndex();
+    return editor;
 }
 
 long LineMemoAccessible::send(unsigned int message, long wParam, long lParam) const
 {
-    return ask(memo(), message, wParam, lParam);
+    return ask(editor(), message, wParam, lParam);
 }
 
-int LineMemoAccessible::offsetOf(const LineMemo& memo, long position)
+int LineMemoAccessible::offsetOf(const MemoEditor& editor, long position)
 {
-    const long line = ask(memo, LineMemo::SCI_LINEFROMPOSITION, position);
-    const long lineStart = ask(memo, LineMemo::SCI_POSITIONFROMLINE, line);
-    return static_cast<int>(ask(memo, LineMemo::SCI_INDEXPOSITIONFROMLINE, line, Utf16) +
-                            ask(memo, LineMemo::SCI_COUNTCODEUNITS, lineStart, position));
+    const long line = ask(editor, MemoEditor::SCI_LINEFROMPOSITION, position);
+    const long lineStart = ask(editor, MemoEditor::SCI_POSITIONFROMLINE, line);
+    return static_cast<int>(ask(editor, MemoEditor::SCI_INDEXPOSITIONFROMLINE, line, Utf16) +
+                            ask(editor, MemoEditor::SCI_COUNTCODEUNITS, lineStart, position));
 }
 
-long LineMemoAccessible::positionOf(const LineMemo& memo, int offset)
+long LineMemoAccessible::positionOf(const MemoEditor& editor, int offset)
 {
-    const long line = ask(memo, LineMemo::SCI_LINEFROMINDEXPOSITION, offset, Utf16);
-    const long lineStart = ask(memo, LineMemo::SCI_POSITIONFROMLINE, line);
-    const long lineOffset = ask(memo, LineMemo::SCI_INDEXPOSITIONFROMLINE, line, Utf16);
-    return ask(memo, LineMemo::SCI_POSITIONRELATIVECODEUNITS, lineStart, offset - lineOffset);
+    const long line = ask(editor, MemoEditor::SCI_LINEFROMINDEXPOSITION, offset, Utf16);
+    const long lineStart = ask(editor, MemoEditor::SCI_POSITIONFROMLINE, line);
+    const long lineOffset = ask(editor, MemoEditor::SCI_INDEXPOSITIONFROMLINE, line, Utf16);
+    return ask(editor, MemoEditor::SCI_POSITIONRELATIVECODEUNITS, lineStart, offset - lineOffset);
 }
 
-QString LineMemoAccessible::documentText(const LineMemo& memo, long start, long end)
+QString LineMemoAccessible::documentText(const MemoEditor& editor, long start, long end)
 {
     const auto* bytes =
-        reinterpret_cast<const char*>(ask(memo, LineMemo::SCI_GETRANGEPOINTER, start, end - start));
+        reinterpret_cast<const char*>(ask(editor, MemoEditor::SCI_GETRANGEPOINTER, start, end - start));
     return QString::fromUtf8(bytes, end - start);
 }
 
 std::pair<int, int> LineMemoAccessible::lineOffsets(long line) const
 {
     const auto start = [this](long at) {
-        return static_cast<int>(send(LineMemo::SCI_INDEXPOSITIONFROMLINE, at, Utf16));
+        return static_cast<int>(send(MemoEditor::SCI_INDEXPOSITIONFROMLINE, at, Utf16));
     };
-    const bool last = line + 1 >= send(LineMemo::SCI_GETLINECOUNT);
+    const bool last = line + 1 >= send(MemoEditor::SCI_GETLINECOUNT);
     return {start(line), last ? characterCount() : start(line + 1)};
 }
 
@@ -100,13 +100,13 @@ void LineMemoAccessible::selection(int selectionIndex, int* startOffset, int* en
     *startOffset = *endOffset = 0;
     if (selectionIndex != 0 || selectionCount() == 0)
         return;
-    *startOffset = offsetOf(memo(), send(LineMemo::SCI_GETSELECTIONSTART));
-    *endOffset = offsetOf(memo(), send(LineMemo::SCI_GETSELECTIONEND));
+    *startOffset = offsetOf(editor(), send(MemoEditor::SCI_GETSELECTIONSTART));
+    *endOffset = offsetOf(editor(), send(MemoEditor::SCI_GETSELECTIONEND));
 }
 
 int LineMemoAccessible::selectionCount() const
 {
-    return send(LineMemo::SCI_GETSELECTIONEMPTY) != 0 ? 0 : 1;
+    return send(MemoEditor::SCI_GETSELECTIONEMPTY) != 0 ? 0 : 1;
 }
 
 void LineMemoAccessible::addSelection(int startOffset, int endOffset)
@@ -117,24 +117,24 @@ void LineMemoAccessible::addSelection(int startOffset, int endOffset)
 void LineMemoAccessible::removeSelection(int selectionIndex)
 {
     if (selectionIndex == 0)
-        send(LineMemo::SCI_SETEMPTYSELECTION, send(LineMemo::SCI_GETCURRENTPOS));
+        send(MemoEditor::SCI_SETEMPTYSELECTION, send(MemoEditor::SCI_GETCURRENTPOS));
 }
 
 void LineMemoAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
 {
     if (selectionIndex != 0)
         return;
-    send(LineMemo::SCI_SETSEL, positionOf(memo(), startOffset), positionOf(memo(), endOffset));
+    send(MemoEditor::SCI_SETSEL, positionOf(editor(), startOffset), positionOf(editor(), endOffset));
 }
 
 int LineMemoAccessible::cursorPosition() const
 {
-    return offsetOf(memo(), send(LineMemo::SCI_GETCURRENTPOS));
+    return offsetOf(editor(), send(MemoEditor::SCI_GETCURRENTPOS));
 }
 
 void LineMemoAccessible::setCursorPosition(int position)
 {
-    send(LineMemo::SCI_GOTOPOS, positionOf(memo(), position));
+    send(MemoEditor::SCI_GOTOPOS, positionOf(editor(), position));
 }
 
 QString LineMemoAccessible::text(int startOffset, int endOffset) const
@@ -142,12 +142,12 @@ QString LineMemoAccessible::text(int startOffset, int endOffset) const
     const int count = characterCount();
     startOffset = std::clamp(startOffset, 0, count);
     endOffset = endOffset < 0 ? count : std::clamp(endOffset, startOffset, count);
-    return documentText(memo(), positionOf(memo(), startOffset), positionOf(memo(), endOffset));
+    return documentText(editor(), positionOf(editor(), startOffset), positionOf(editor(), endOffset));
 }
 
 int LineMemoAccessible::characterCount() const
 {
-    return offsetOf(memo(), send(LineMemo::SCI_GETLENGTH));
+    return offsetOf(editor(), send(MemoEditor::SCI_GETLENGTH));
 }
 
 QString LineMemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
@@ -198,9 +198,9 @@ QString LineMemoAccessible::pieceOfText(Piece piece, int offset,
 QString LineMemoAccessible::lineText(Piece piece, int offset, int* startOffset,
                                      int* endOffset) const
 {
-    long line = send(LineMemo::SCI_LINEFROMINDEXPOSITION, offset, Utf16);
+    long line = send(MemoEditor::SCI_LINEFROMINDEXPOSITION, offset, Utf16);
     line += piece == Piece::Before ? -1 : piece == Piece::After ? 1 : 0;
-    if (line < 0 || line >= send(LineMemo::SCI_GETLINECOUNT))
+    if (line < 0 || line >= send(MemoEditor::SCI_GETLINECOUNT))
         return {};
     std::tie(*startOffset, *endOffset) = lineOffsets(line);
     return text(*startOffset, *endOffset);
@@ -212,8 +212,8 @@ QString LineMemoAccessible::unitText(Piece piece, int offset,
                                      QAccessible::TextBoundaryType boundaryType, int* startOffset,
                                      int* endOffset) const
 {
-    const long line = send(LineMemo::SCI_LINEFROMINDEXPOSITION, offset, Utf16);
-    const long lines = send(LineMemo::SCI_GETLINECOUNT);
+    const long line = send(MemoEditor::SCI_LINEFROMINDEXPOSITION, offset, Utf16);
+    const long lines = send(MemoEditor::SCI_GETLINECOUNT);
     const int from = lineOffsets(std::max(line - 1, 0L)).first;
     const int to = lineOffsets(std::min(line + 1, lines - 1)).second;
     const QString around = text(from, to);
@@ -239,25 +239,25 @@ QString LineMemoAccessible::unitText(Piece piece, int offset,
 
 QRect LineMemoAccessible::characterRect(int offset) const
 {
-    const long position = positionOf(memo(), offset);
-    const int x = static_cast<int>(send(LineMemo::SCI_POINTXFROMPOSITION, 0, position));
-    const int y = static_cast<int>(send(LineMemo::SCI_POINTYFROMPOSITION, 0, position));
-    const QFontMetrics metrics(memo().font());
+    const long position = positionOf(editor(), offset);
+    const int x = static_cast<int>(send(MemoEditor::SCI_POINTXFROMPOSITION, 0, position));
+    const int y = static_cast<int>(send(MemoEditor::SCI_POINTYFROMPOSITION, 0, position));
+    const QFontMetrics metrics(editor().font());
     QRect rect(x, y, metrics.horizontalAdvance(text(offset, offset + 1)), metrics.height());
-    rect.moveTo(memo().viewport()->mapToGlobal(rect.topLeft()));
+    rect.moveTo(editor().viewport()->mapToGlobal(rect.topLeft()));
     return rect;
 }
 
 int LineMemoAccessible::offsetAtPoint(const QPoint& point) const
 {
-    const QPoint inside = memo().viewport()->mapFromGlobal(point);
-    const long position = send(LineMemo::SCI_POSITIONFROMPOINTCLOSE, inside.x(), inside.y());
-    return position < 0 ? -1 : offsetOf(memo(), position);
+    const QPoint inside = editor().viewport()->mapFromGlobal(point);
+    const long position = send(MemoEditor::SCI_POSITIONFROMPOINTCLOSE, inside.x(), inside.y());
+    return position < 0 ? -1 : offsetOf(editor(), position);
 }
 
 void LineMemoAccessible::scrollToSubstring(int startIndex, int endIndex)
 {
-    send(LineMemo::SCI_SCROLLRANGE, positionOf(memo(), endIndex), positionOf(memo(), startIndex));
+    send(MemoEditor::SCI_SCROLLRANGE, positionOf(editor(), endIndex), positionOf(editor(), startIndex));
 }
 
 // The list has no styles: its text is one run without attributes.

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-class LineMemo;
+class MemoEditor;
 
 // What screen readers see of the list's text box: its text, caret and selection, in the
 // UTF-16 offsets Qt counts in. Offsets and document positions are turned into each other
@@ -12,7 +12,7 @@ class LineMemo;
 // question about the end of a long list costs what one about its start does.
 class LineMemoAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit LineMemoAccessible(LineMemo* memo);
+    explicit LineMemoAccessible(MemoEditor* editor);
 
     using QAccessibleWidget::text;
     void* interface_cast(QAccessible::InterfaceType type) override;
@@ -39,15 +39,15 @@ public:
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
     // The offset of a document position, and the position of an offset.
-    static int offsetOf(const LineMemo& memo, long position);
-    static long positionOf(const LineMemo& memo, int offset);
+    static int offsetOf(const MemoEditor& editor, long position);
+    static long positionOf(const MemoEditor& editor, int offset);
     // The document's text between two positions.
-    static QString documentText(const LineMemo& memo, long start, long end);
+    static QString documentText(const MemoEditor& editor, long start, long end);
 
 private:
     enum class Piece { Before, At, After };
 
-    LineMemo& memo() const;
+    MemoEditor& editor() const;
     long send(unsigned int message, long wParam = 0, long lParam = 0) const;
     // The offsets where the document line `line` starts and where the next one does.
     std::pair<int, int> lineOffsets(long line) const;

@@ -78,7 +78,7 @@ void TForm1::createControls()
     Panel1 = runtime::newPanel(this);
     Memo1 = new LineMemo(Panel1);
     // The editor draws with its own style font, not the widget's inherited one.
-    Memo1->setFont(font());
+    Memo1->editor().setFont(font());
     describeControls();
 
     Timer1 = new QTimer(this);
@@ -91,7 +91,7 @@ void TForm1::describeControls()
 {
     runtime::useWindowRole(this);
     Image1->setAccessibleName(QStringLiteral("Quintrel"));
-    Memo1->setAccessibleName(QStringLiteral("Lista degli indirizzi"));
+    Memo1->editor().setAccessibleName(QStringLiteral("Lista degli indirizzi"));
     Edit1->setAccessibleName(QStringLiteral("File .txt da importare"));
 }
 

@@ -429,7 +429,7 @@ KeyCost medianKey(TForm1& window, int key, const QString& text)
     for (int count = 0; count < 10; ++count) {
         const double processorBefore = processorSeconds();
         walls.push_back(secondsOf([&] {
-            press(window.Memo1, key, Qt::NoModifier, text);
+            press(&window.Memo1->editor(), key, Qt::NoModifier, text);
             window.Timer1Timer();
             QApplication::processEvents();
         }));
@@ -459,7 +459,7 @@ int runEdit(int lineCount)
     window->Memo1->setFocus();
 
     // The keys keep the list sorted: "a" before the first line, "z" after the last one.
-    window->Memo1->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0);
+    window->Memo1->editor().SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0);
     std::printf("accessibility %s\n", QAccessible::isActive() ? "active: a client listens" : "off");
     const KeyCost top = medianKey(*window, Qt::Key_A, QStringLiteral("a"));
     reportKey("key at the top -> count shown (median of ten)", top, reference);
@@ -472,7 +472,7 @@ int runEdit(int lineCount)
     };
     sortAfterKeys("\"Ordina Indirizzi\" after keys at the top");
     const double end = secondsOf([&] {
-        press(window->Memo1, Qt::Key_End, Qt::ControlModifier);
+        press(&window->Memo1->editor(), Qt::Key_End, Qt::ControlModifier);
         QApplication::processEvents();
     });
     report("Ctrl+End", end, reference);

@@ -158,7 +158,7 @@ TEST_F(LineMemoTest, FinalLineBreakIsNotALine)
         int count;
     } rows[] = {{"", 0}, {"a", 1}, {"a\r\n", 1}, {"a\r\n\r\n", 2}, {"a\r\nb", 2}, {"\r\n", 1}};
     for (const auto& row : rows) {
-        memo.setText(QString::fromUtf8(row.text));
+        memo.editor().setText(QString::fromUtf8(row.text));
         EXPECT_EQ(memo.count(), row.count) << row.text;
     }
 }
@@ -167,13 +167,13 @@ TEST_F(LineMemoTest, EditsDropTheKnownLines)
 {
     memo.setLines({"a", "b"});
     EXPECT_EQ(memo.lines(), (Lines{"a", "b"}));
-    memo.setText(QStringLiteral("c\r\n"));
+    memo.editor().setText(QStringLiteral("c\r\n"));
     EXPECT_EQ(memo.lines(), Lines{"c"});
 }
 
 TEST_F(LineMemoTest, AddAfterAnUnfinishedLineStartsANewOne)
 {
-    memo.setText(QStringLiteral("typed"));
+    memo.editor().setText(QStringLiteral("typed"));
     memo.add("added");
     EXPECT_EQ(memo.lines(), (Lines{"typed", "added"}));
 }
@@ -181,15 +181,16 @@ TEST_F(LineMemoTest, AddAfterAnUnfinishedLineStartsANewOne)
 TEST_F(LineMemoTest, TypedTextIsInTheList)
 {
     memo.show();
+    QWidget* editor = &memo.editor();
     // Characters past ASCII arrive as key events that carry their text.
-    const auto type = [this](const char* utf8) {
-        QTest::sendKeyEvent(QTest::Click, &memo, Qt::Key_unknown, QString::fromUtf8(utf8),
+    const auto type = [editor](const char* utf8) {
+        QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString::fromUtf8(utf8),
                             Qt::NoModifier);
     };
-    QTest::keyClicks(&memo, QStringLiteral("citt"));
+    QTest::keyClicks(editor, QStringLiteral("citt"));
     type("\u00E0");
-    QTest::keyClicks(&memo, QStringLiteral(".it"));
-    QTest::keyClick(&memo, Qt::Key_Return);
+    QTest::keyClicks(editor, QStringLiteral(".it"));
+    QTest::keyClick(editor, Qt::Key_Return);
     type("\u263A");
     EXPECT_EQ(memo.lines(), (Lines{"citt\xE0.it", "?"}));
 }
@@ -197,10 +198,11 @@ TEST_F(LineMemoTest, TypedTextIsInTheList)
 // The editor's own answer reaches back to a blank line, which in a list is its start.
 TEST_F(LineMemoTest, InputMethodSeesTheCaretsLine)
 {
-    memo.setText(QString::fromUtf8("first\r\nse\xC3\xA8"
-                                   "cond\r\nthird\r\n"));
-    memo.setCursorPosition(1, 3);
-    const QWidget& widget = memo;
+    QsciScintilla& editor = memo.editor();
+    editor.setText(QString::fromUtf8("first\r\nse\xC3\xA8"
+                                     "cond\r\nthird\r\n"));
+    editor.setCursorPosition(1, 3);
+    const QWidget& widget = editor;
     EXPECT_EQ(widget.inputMethodQuery(Qt::ImSurroundingText).toString(),
               QString::fromUtf8("se\xC3\xA8"
                                 "cond"));
@@ -215,10 +217,10 @@ TEST_F(LineMemoTest, TabMovesTheFocusAndInsertsNothing)
     window.show();
     QApplication::setActiveWindow(&window);
     windowMemo->setFocus();
-    QTest::keyClick(windowMemo, Qt::Key_Tab);
+    QTest::keyClick(&windowMemo->editor(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), after);
     QTest::keyClick(after, Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget(), windowMemo);
+    EXPECT_EQ(QApplication::focusWidget(), &windowMemo->editor());
     EXPECT_EQ(windowMemo->count(), 0);
 }
 
@@ -226,9 +228,16 @@ TEST_F(LineMemoTest, TabMovesTheFocusAndInsertsNothing)
 
 namespace {
 
-std::string documentOf(const LineMemo& memo)
+std::string documentOf(LineMemo& memo)
 {
-    return bytesFromMemoText(memo.text().toStdString());
+    return bytesFromMemoText(memo.editor().text().toStdString());
+}
+
+// The editor as a caller that kept it from before would hold it, without the look at it that
+// brings lines set in bulk into its document.
+QsciScintilla& heldEditor(LineMemo& memo)
+{
+    return *memo.findChild<QsciScintilla*>();
 }
 
 } // namespace
@@ -247,11 +256,14 @@ TEST_F(LineMemoTest, EditsRightAfterABulkSetSeeTheNewLines)
         {"add", [](LineMemo& m) { m.add("c"); }, {"a", "b", "c"}, "a\r\nb\r\nc\r\n"},
         {"remove", [](LineMemo& m) { m.remove(0); }, {"b"}, "b\r\n"},
         {"clear", [](LineMemo& m) { m.clear(); }, {}, ""},
-        {"set text", [](LineMemo& m) { m.setText(QStringLiteral("t\r\n")); }, {"t"}, "t\r\n"},
+        {"set text", [](LineMemo& m) { m.editor().setText(QStringLiteral("t\r\n")); }, {"t"}, "t\r\n"},
         {"typed",
-         [](LineMemo& m) { QTest::keyClicks(&m, QStringLiteral("x")); },
+         [](LineMemo& m) { QTest::keyClicks(&heldEditor(m), QStringLiteral("x")); },
          {"xa", "b"},
          "xa\r\nb\r\n"},
+        // The older document cannot be edited: nothing lands in text about to be replaced.
+        {"held editor", [](LineMemo& m) { heldEditor(m).insert(QStringLiteral("x")); }, {"a", "b"},
+         "a\r\nb\r\n"},
         {"change",
          [](LineMemo& m) { m.changeLines([](Lines& l) { l.pop_back(); }); },
          {"a"},
@@ -259,13 +271,13 @@ TEST_F(LineMemoTest, EditsRightAfterABulkSetSeeTheNewLines)
     };
     memo.show();
     for (const auto& row : rows) {
-        memo.setText(QStringLiteral("old\r\nolder\r\nold\r\n"));
+        memo.editor().setText(QStringLiteral("old\r\nolder\r\nold\r\n"));
         memo.setLines({"a", "b"});
         row.edit(memo);
         EXPECT_EQ(memo.lines(), row.lines) << row.name;
         EXPECT_EQ(memo.count(), static_cast<int>(row.lines.size())) << row.name;
         QCoreApplication::processEvents();
-        EXPECT_FALSE(memo.documentPending()) << row.name;
+        EXPECT_TRUE(memo.documentShown()) << row.name;
         EXPECT_EQ(documentOf(memo), row.document) << row.name;
     }
 }
@@ -275,12 +287,12 @@ TEST_F(LineMemoTest, EditsRightAfterABulkSetSeeTheNewLines)
 TEST_F(LineMemoTest, ListFollowsEditsAnywhereInTheDocument)
 {
     const auto insert = [](LineMemo& m, long position, const char* utf8) {
-        m.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<std::uintptr_t>(position),
-                        utf8);
+        m.editor().SendScintilla(QsciScintillaBase::SCI_INSERTTEXT,
+                                 static_cast<std::uintptr_t>(position), utf8);
     };
     const auto erase = [](LineMemo& m, long position, long length) {
-        m.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(position),
-                        length);
+        m.editor().SendScintilla(QsciScintillaBase::SCI_DELETERANGE,
+                                 static_cast<unsigned long>(position), length);
     };
     // The document is "alpha\r\nbeta\r\ngamma\r\ndelta\r\n" (positions 0, 7, 13, 20, 27).
     const struct {
@@ -319,12 +331,12 @@ TEST_F(LineMemoTest, ListFollowsEditsAnywhereInTheDocument)
         memo.setLines({"alpha", "beta", "gamma", "delta"});
         memo.updateDocument();
         row.edit(memo);
-        const std::string document = memo.text().toStdString();
+        const std::string document = memo.editor().text().toStdString();
         EXPECT_EQ(memo.lines(), linesFromMemoText(document)) << row.name;
         EXPECT_EQ(memo.count(), static_cast<int>(linesFromMemoText(document).size())) << row.name;
         // A second edit after the read starts from the lines just read.
         insert(memo, 0, "\r\nw");
-        EXPECT_EQ(memo.lines(), linesFromMemoText(memo.text().toStdString())) << row.name;
+        EXPECT_EQ(memo.lines(), linesFromMemoText(memo.editor().text().toStdString())) << row.name;
     }
 }
 
@@ -335,13 +347,13 @@ TEST_F(LineMemoTest, LongLinesStayWholeInTheListAndShowOnlyTheirStart)
     // Compared without printing: a failure would print megabytes of 'x'.
     const std::size_t shown = LineMemo::LongestShownLine;
     const auto insert = [this](long position, const char* utf8) {
-        memo.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<std::uintptr_t>(position),
-                           utf8);
+        memo.editor().SendScintilla(QsciScintillaBase::SCI_INSERTTEXT,
+                                    static_cast<std::uintptr_t>(position), utf8);
     };
     const std::string longLine = std::string(shown, 'x') + "\xE8tail";
     memo.setLines({"a", longLine, "b"});
     memo.updateDocument();
-    EXPECT_TRUE(bytesFromMemoText(memo.text(1).toStdString()) ==
+    EXPECT_TRUE(bytesFromMemoText(memo.editor().text(1).toStdString()) ==
                 std::string(shown, 'x') + "\x85\r\n");
     EXPECT_TRUE(memo.lines() == (Lines{"a", longLine, "b"}));
 
@@ -352,11 +364,11 @@ TEST_F(LineMemoTest, LongLinesStayWholeInTheListAndShowOnlyTheirStart)
     memo.add(longLine);
     EXPECT_TRUE(memo.lines() == (Lines{"a1", longLine, "c", longLine + "2", longLine}));
     insert(0, "0");
-    insert(memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH), "z");
+    insert(memo.editor().SendScintilla(QsciScintillaBase::SCI_GETLENGTH), "z");
     EXPECT_TRUE(memo.lines() == (Lines{"0a1", longLine, "c", longLine + "2", longLine, "z"}));
 
     // A hand edit of the shown start makes the line what is shown.
-    insert(memo.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 1), "y");
+    insert(memo.editor().SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 1), "y");
     EXPECT_TRUE(memo.get(1) == "y" + std::string(shown, 'x') + "\x85");
     EXPECT_TRUE(memo.get(3) == longLine + "2");
 }
@@ -372,18 +384,18 @@ TEST_F(LineMemoTest, BulkLinesReachTheDocumentWhenLookedAtOrWhenTheLoopRuns)
         {"focus",
          [](LineMemo& m) {
              QFocusEvent focus(QEvent::FocusIn);
-             QCoreApplication::sendEvent(&m, &focus);
+             QCoreApplication::sendEvent(&heldEditor(m), &focus);
          }},
-        {"text", [](LineMemo& m) { (void)m.text(); }},
+        {"editor asked for", [](LineMemo& m) { (void)m.editor(); }},
     };
     for (const auto& row : rows) {
         LineMemo fresh;
         fresh.setLines({"a\xE8", "\r"});
-        EXPECT_TRUE(fresh.documentPending()) << row.name;
+        EXPECT_FALSE(fresh.documentShown()) << row.name;
         EXPECT_EQ(fresh.count(), 2) << row.name;
         row.look(fresh);
-        EXPECT_FALSE(fresh.documentPending()) << row.name;
-        EXPECT_EQ(fresh.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT), 3) << row.name;
+        EXPECT_TRUE(fresh.documentShown()) << row.name;
+        EXPECT_EQ(fresh.editor().SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT), 3) << row.name;
         EXPECT_EQ(documentOf(fresh), "a\xE8\r\n\r\r\n") << row.name;
     }
 }

@@ -1,5 +1,5 @@
 #include "norvale/LineMemoAccessible.h"
-#include "norvale/LineMemo.h"
+#include "norvale/MemoEditor.h"
 
 #include <QAccessible>
 
@@ -34,7 +34,7 @@ protected:
         return static_cast<long>(Shown.left(offset).toUtf8().size());
     }
 
-    LineMemo memo;
+    MemoEditor memo;
     QAccessibleInterface* accessible = nullptr;
     QAccessibleTextInterface* text = nullptr;
 };
@@ -113,7 +113,7 @@ TEST_F(LineMemoAccessibleTest, CaretAndSelectionAreOffsets)
 {
     const int euro = static_cast<int>(Shown.indexOf(QString::fromUtf8("\xE2\x82\xAC")));
     text->setCursorPosition(euro + 1);
-    EXPECT_EQ(memo.SendScintilla(LineMemo::SCI_GETCURRENTPOS), positionBefore(euro + 1));
+    EXPECT_EQ(memo.SendScintilla(MemoEditor::SCI_GETCURRENTPOS), positionBefore(euro + 1));
     EXPECT_EQ(text->cursorPosition(), euro + 1);
 
     EXPECT_EQ(text->selectionCount(), 0);
@@ -132,8 +132,8 @@ TEST_F(LineMemoAccessibleTest, CaretAndSelectionAreOffsets)
 // A typed edit keeps the index right for the text after it.
 TEST_F(LineMemoAccessibleTest, OffsetsFollowAnEdit)
 {
-    memo.SendScintilla(LineMemo::SCI_GOTOPOS, 0);
-    memo.SendScintilla(LineMemo::SCI_REPLACESEL, std::uintptr_t{0}, "\xE2\x82\xAC\r\n");
+    memo.SendScintilla(MemoEditor::SCI_GOTOPOS, 0);
+    memo.SendScintilla(MemoEditor::SCI_REPLACESEL, std::uintptr_t{0}, "\xE2\x82\xAC\r\n");
     const QString edited = QString::fromUtf8("\xE2\x82\xAC\r\n") + Shown;
     ASSERT_EQ(text->characterCount(), static_cast<int>(edited.size()));
     EXPECT_EQ(text->text(0, -1), edited);

@@ -60,8 +60,8 @@ protected:
     void typeLines(const std::vector<const char*>& lines)
     {
         for (const char* line : lines) {
-            QTest::keyClicks(form->Memo1, QString::fromLatin1(line));
-            QTest::keyClick(form->Memo1, Qt::Key_Return);
+            QTest::keyClicks(&form->Memo1->editor(), QString::fromLatin1(line));
+            QTest::keyClick(&form->Memo1->editor(), Qt::Key_Return);
         }
     }
 
@@ -139,9 +139,9 @@ TEST_F(SeedListWindow, TabVisitsTheControlsInOrderFromTheMemo)
 {
     TForm1& window = open();
     QApplication::setActiveWindow(&window);
-    EXPECT_EQ(QApplication::focusWidget(), window.Memo1);
+    EXPECT_EQ(QApplication::focusWidget(), &window.Memo1->editor());
     const QWidget* order[] = {window.Button3, window.Edit1,   window.Button1, window.Button2,
-                              window.Button4, window.Button5, window.Memo1};
+                              window.Button4, window.Button5, &window.Memo1->editor()};
     for (const QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next);
@@ -225,8 +225,8 @@ TEST_F(SeedListWindow, TypingRightAfterAnImportEditsTheImportedList)
     window.Edit1->setText(QStringLiteral("list.txt"));
     window.Button3Click();
     EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"www.a.org", "www.b.org"}));
-    QTest::keyClicks(window.Memo1, QStringLiteral("z.org"));
-    QTest::keyClick(window.Memo1, Qt::Key_Return);
+    QTest::keyClicks(&window.Memo1->editor(), QStringLiteral("z.org"));
+    QTest::keyClick(&window.Memo1->editor(), Qt::Key_Return);
     EXPECT_EQ(window.Memo1->lines(), (Lines{"z.org", "www.a.org", "www.b.org"}));
     EXPECT_TRUE(waitForLabel("Gli indirizzi caricati sono : 3"));
     window.Button1Click();
@@ -247,8 +247,8 @@ TEST_F(SeedListWindow, ImportWhoseSaveFailsShowsTheListAndTheError)
     QTest::mouseClick(window.Button3, Qt::LeftButton);
 
     EXPECT_EQ(boxes, Lines{"File access denied."});
-    EXPECT_FALSE(window.Memo1->documentPending());
-    EXPECT_EQ(window.Memo1->text(), QStringLiteral("www.a.org\r\nwww.b.org\r\n"));
+    EXPECT_TRUE(window.Memo1->documentShown());
+    EXPECT_EQ(window.Memo1->editor().text(), QStringLiteral("www.a.org\r\nwww.b.org\r\n"));
     EXPECT_EQ(readFile("firsturls.txt"), records);
 }
 
@@ -409,8 +409,8 @@ TEST_F(SeedListWindow, EveryByteSurvivesLoadAndSave)
 
     TForm1& window = open();
     EXPECT_EQ(window.Memo1->count(), 5);
-    EXPECT_TRUE(window.Memo1->text().contains(QChar(0x240D)));
-    EXPECT_TRUE(window.Memo1->text().contains(QChar(0x240A)));
+    EXPECT_TRUE(window.Memo1->editor().text().contains(QChar(0x240D)));
+    EXPECT_TRUE(window.Memo1->editor().text().contains(QChar(0x240A)));
     QTest::mouseClick(window.Button1, Qt::LeftButton);
     EXPECT_EQ(readFile("firsturls.txt"), records);
 }

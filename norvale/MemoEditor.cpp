@@ -1,0 +1,199 @@
+#include "norvale/MemoEditor.h"
+
+#include "norvale/LineMemoAccessible.h"
+
+#include <utility>
+
+namespace {
+
+// The editor's own accessible counts every character before a position to answer where
+// it is, at each repaint and each change; this one answers through the line index instead.
+// Factories installed later are asked first.
+QAccessibleInterface* memoAccessible(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("QsciScintilla"))
+        return nullptr;
+    auto* editor = dynamic_cast<MemoEditor*>(object);
+    return editor ? new LineMemoAccessible(editor) : nullptr;
+}
+
+} // namespace
+
+MemoEditor::MemoEditor(QWidget* parent) : QsciScintilla(parent)
+{
+    startNewDocument(0);
+    send(SCI_SETPASTECONVERTENDINGS, 1);
+    setWrapMode(WrapNone);
+    for (int margin = 0; margin < 5; ++margin)
+        setMarginWidth(margin, 0);
+    send(SCI_SETVSCROLLBAR, 0);
+    send(SCI_SETHSCROLLBAR, 1);
+    // The scroll range follows the longest line shown rather than a fixed guess.
+    send(SCI_SETSCROLLWIDTH, 1);
+    send(SCI_SETSCROLLWIDTHTRACKING, 1);
+
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(memoAccessible);
+        return true;
+    }();
+    (void)factoryInstalled;
+    askForChangeNotices();
+    QAccessible::installActivationObserver(this);
+    if (QAccessible::isActive())
+        accessibilityActiveChanged(true);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                if (QAccessible::isActive())
+                    sendChangeNotice(position, type, length);
+            });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (QAccessible::isActive() && (updated & SC_UPDATE_SELECTION) != 0)
+            sendCaretNotice();
+    });
+}
+
+MemoEditor::~MemoEditor()
+{
+    QAccessible::removeActivationObserver(this);
+}
+
+long MemoEditor::send(unsigned int message, unsigned long wParam, long lParam) const
+{
+    return SendScintilla(message, wParam, lParam);
+}
+
+std::string_view MemoEditor::lineText(long line) const
+{
+    const auto at = static_cast<unsigned long>(line);
+    const long start = send(SCI_POSITIONFROMLINE, at);
+    const long end = send(SCI_GETLINEENDPOSITION, at);
+    const auto* text = reinterpret_cast<const char*>(
+        send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+    return {text, static_cast<std::size_t>(end - start)};
+}
+
+void MemoEditor::startNewDocument(std::size_t bytes)
+{
+    // The list shows no styles; a document that keeps none needs half the memory.
+    auto* document = reinterpret_cast<void*>(
+        send(SCI_CREATEDOCUMENT, bytes, SC_DOCUMENTOPTION_STYLES_NONE));
+    SendScintilla(SCI_SETDOCPOINTER, 0, document);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0, document);
+    setUpDocument();
+}
+
+// The code page, the line ends and the line index belong to the document.
+void MemoEditor::setUpDocument()
+{
+    setUtf8(true);
+    setEolMode(EolWindows);
+    if (QAccessible::isActive())
+        useLineIndex();
+}
+
+bool MemoEditor::hasLineIndex() const
+{
+    return (send(SCI_GETLINECHARACTERINDEX) & SC_LINECHARACTERINDEX_UTF16) != 0;
+}
+
+void MemoEditor::useLineIndex()
+{
+    if (!hasLineIndex())
+        send(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+}
+
+// The line index costs a number per line, kept only while a client listens.
+void MemoEditor::accessibilityActiveChanged(bool active)
+{
+    if (active)
+        useLineIndex();
+    else if (hasLineIndex())
+        send(SCI_RELEASELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+}
+
+// Never the editor's notices after a change: its own accessible would send them, counting
+// every character before the change.
+void MemoEditor::askForChangeNotices()
+{
+    send(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
+}
+
+void MemoEditor::sendChangeNotice(int position, int type, int length)
+{
+    sendInsertNotice();
+    if ((type & SC_MOD_BEFOREINSERT) != 0) {
+        // The inserted text is in the document only once the editor's call returns.
+        insertNoticeAt_ = position;
+        insertNoticeLength_ = length;
+        QMetaObject::invokeMethod(
+            this, [this] { sendInsertNotice(); }, Qt::QueuedConnection);
+        return;
+    }
+    if ((type & SC_MOD_BEFOREDELETE) == 0)
+        return;
+    QAccessibleTextRemoveEvent notice(
+        this, LineMemoAccessible::offsetOf(*this, position),
+        LineMemoAccessible::documentText(*this, position, position + length));
+    QAccessible::updateAccessibility(&notice);
+}
+
+void MemoEditor::sendInsertNotice()
+{
+    if (insertNoticeAt_ < 0)
+        return;
+    const long position = std::exchange(insertNoticeAt_, -1);
+    QAccessibleTextInsertEvent notice(
+        this, LineMemoAccessible::offsetOf(*this, position),
+        LineMemoAccessible::documentText(*this, position, position + insertNoticeLength_));
+    QAccessible::updateAccessibility(&notice);
+}
+
+void MemoEditor::sendCaretNotice()
+{
+    sendInsertNotice();
+    QAccessibleTextCursorEvent notice(this,
+                                      LineMemoAccessible::offsetOf(*this, send(SCI_GETCURRENTPOS)));
+    QAccessible::updateAccessibility(&notice);
+}
+
+void MemoEditor::editQuietly(const std::function<void()>& edits)
+{
+    send(SCI_SETUNDOCOLLECTION, 0);
+    send(SCI_SETMODEVENTMASK, 0);
+    try {
+        edits();
+    } catch (...) {
+        askForChangeNotices();
+        send(SCI_SETUNDOCOLLECTION, 1);
+        throw;
+    }
+    askForChangeNotices();
+    send(SCI_EMPTYUNDOBUFFER);
+    send(SCI_SETUNDOCOLLECTION, 1);
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent notice(this, 0, QString(), text());
+        QAccessible::updateAccessibility(&notice);
+    }
+}
+
+bool MemoEditor::focusNextPrevChild(bool next)
+{
+    // The editor's own override keeps Tab in the text; here Tab moves to the next control.
+    return QWidget::focusNextPrevChild(next); // NOLINT(bugprone-parent-virtual-call)
+}
+
+QVariant MemoEditor::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query != Qt::ImCursorPosition && query != Qt::ImSurroundingText)
+        return QsciScintilla::inputMethodQuery(query);
+    const long caret = send(SCI_GETCURRENTPOS);
+    const long line = send(SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+    const std::string_view whole = lineText(line);
+    const auto before =
+        static_cast<std::size_t>(caret - send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)));
+    const std::string_view part = query == Qt::ImCursorPosition ? whole.substr(0, before) : whole;
+    const QString text = QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size()));
+    if (query == Qt::ImCursorPosition)
+        return static_cast<int>(text.size());
+    return text;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QAccessible>
+#include <Qsci/qsciscintilla.h>
+
+#include <functional>
+
+// The editor inside the seed list's text box. Its document is UTF-8 with CR LF line ends and
+// keeps no styles; it has no margins and only a horizontal scroll bar, never wraps, and Tab
+// moves the focus instead of inserting a tab.
+//
+// Screen readers are told of each change, and of the caret, in offsets found through the
+// document's line index (LineMemoAccessible), so that an edit at the end of a long list costs
+// what one at its start does; a whole-document replacement sends one notice.
+class MemoEditor : public QsciScintilla, private QAccessible::ActivationObserver {
+public:
+    explicit MemoEditor(QWidget* parent = nullptr);
+    ~MemoEditor() override;
+
+    long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
+    long lineCount() const { return send(SCI_GETLINECOUNT); }
+    // A document line's text, without its line end.
+    std::string_view lineText(long line) const;
+
+    // Makes an empty document of room for `bytes` the editor's own, dropping the old one
+    // whole, so that a refill keeps none of the older text's memory.
+    void startNewDocument(std::size_t bytes);
+    // Runs document edits that keep no undo and send no per-change notice.
+    void editQuietly(const std::function<void()>& edits);
+
+    // Keeps the document's index of where each line starts in UTF-16 units, which the
+    // answers to screen readers use, until accessibility is switched off.
+    void useLineIndex();
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    // The editor's own answer takes the text around the caret as far as a blank line, which
+    // in a list is everything before it; here it is the caret's line.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+private:
+    void setUpDocument();
+    void accessibilityActiveChanged(bool active) override;
+    bool hasLineIndex() const;
+    void askForChangeNotices();
+    // Tells a listening client what an edit that is about to happen changes.
+    void sendChangeNotice(int position, int type, int length);
+    void sendInsertNotice();
+    void sendCaretNotice();
+
+    // An insertion whose notice waits until its text is in the document; -1 when none.
+    long insertNoticeAt_ = -1;
+    long insertNoticeLength_ = 0;
+};
