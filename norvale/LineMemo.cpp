@@ -6,6 +6,7 @@
 #include "runtime/Errors.h"
 
 #include <QEvent>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -114,21 +115,20 @@ QsciScintilla& LineMemo::editor()
 
 void LineMemo::noteEdit(int position, int type, int length)
 {
-    // An older document is replaced whole, edits and all.
-    if (documentStale_ ||
+    // An older document is replaced whole, edits and all; the list's own edits change the
+    // lines themselves.
+    if (documentStale_ || editingBoth_ ||
         (type & (MemoEditor::SC_MOD_BEFOREINSERT | MemoEditor::SC_MOD_BEFOREDELETE)) == 0)
         return;
-    const long lines = editor_->lineCount();
-    if (!edited_)
-        edited_ = EditedLines{lines, lines, lines};
-    // A line of margin each side costs nothing and covers edits at a line end.
+    // The document still holds the earlier edit, so the lines are read back one edit at a time.
+    readEditedLines();
     const long end = (type & MemoEditor::SC_MOD_BEFOREDELETE) != 0 ? position + length : position;
     const long first =
         editor_->send(MemoEditor::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
     const long last =
         editor_->send(MemoEditor::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end));
-    edited_->head = std::min(edited_->head, std::max(0L, first - 1));
-    edited_->tail = std::min(edited_->tail, std::max(0L, lines - 1 - last - 1));
+    const long lines = editor_->lineCount();
+    edited_ = EditedLines{first, lines - last - 1, lines};
 }
 
 void LineMemo::readEditedLines() const
@@ -147,7 +147,7 @@ void LineMemo::readEditedLines() const
     lines_.resize(static_cast<std::size_t>(edited.documentLines));
     const auto first = lines_.begin() + head;
     const auto last = lines_.end() - tail;
-    restoreLongLines(read, first, last);
+    restoreUnchangedLines(read, first, last);
     const auto common = std::min(last - first, static_cast<std::ptrdiff_t>(read.size()));
     std::move(read.begin(), read.begin() + common, first);
     const auto gap = lines_.erase(first + common, last);
@@ -158,27 +158,24 @@ void LineMemo::readEditedLines() const
     edited_.reset();
 }
 
-void LineMemo::restoreLongLines(std::vector<std::string>& read,
-                                std::vector<std::string>::const_iterator first,
-                                std::vector<std::string>::const_iterator last)
+void LineMemo::restoreUnchangedLines(std::vector<std::string>& read,
+                                     std::vector<std::string>::const_iterator first,
+                                     std::vector<std::string>::const_iterator last)
 {
-    // Edits keep the order of the lines they do not touch, so the long lines are matched in
-    // order: lines that share their shown start each get their own text back.
-    const auto shownAs = [](const std::string& shown) {
-        return [&shown](const std::string& whole) {
-            return whole.size() > LongestShownLine &&
-                   whole.compare(0, LongestShownLine, shown, 0, LongestShownLine) == 0;
-        };
+    // One edit makes one line of several or several of one: the first line read, or else
+    // the last, that still shows what the first or last edited line showed is that line.
+    const auto restore = [](std::string& shown, const std::string& whole) {
+        if (whole.size() <= LongestShownLine)
+            return shown == whole;
+        if (!isShownCut(shown) || whole.compare(0, LongestShownLine, shown, 0, LongestShownLine) != 0)
+            return false;
+        shown = whole;
+        return true;
     };
-    for (std::string& line : read) {
-        if (!isShownCut(line))
-            continue;
-        const auto whole = std::find_if(first, last, shownAs(line));
-        if (whole == last)
-            continue;
-        line = *whole;
-        first = whole + 1;
-    }
+    if (read.empty() || first == last)
+        return;
+    if (!restore(read.front(), *first))
+        restore(read.back(), *(last - 1));
 }
 
 int LineMemo::count() const
@@ -203,11 +200,11 @@ void LineMemo::editBoth(const std::function<void()>& document,
                         const std::function<void(std::vector<std::string>&)>& lines)
 {
     readEditedLines();
-    // Should the lines' edit fail after the document's, the edit is read back as typed.
-    if (!documentStale_)
+    if (!documentStale_) {
+        const QScopedValueRollback editing(editingBoth_, true);
         document();
+    }
     lines(lines_);
-    edited_.reset();
 }
 
 void LineMemo::put(int index, std::string_view text)
@@ -218,7 +215,9 @@ void LineMemo::put(int index, std::string_view text)
         [&] {
             std::string utf8;
             appendShown(utf8, text);
-            utf8.resize(utf8.size() - 2);
+            // A final line without a line end gets one, so that an empty line stays a line.
+            if (index + 1 < editor_->lineCount())
+                utf8.resize(utf8.size() - 2);
             const auto line = static_cast<unsigned long>(index);
             editor_->send(
                 MemoEditor::SCI_SETTARGETRANGE,

@@ -69,22 +69,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Lines of the document that edits made in the editor may have changed: all but the
-    // first `head` and the last `tail`, of the `documentLines` it had before the first.
+    // Lines of the document that an edit made in the editor may have changed: all but the
+    // first `head` and the last `tail`, of the `documentLines` it had before.
     struct EditedLines {
         long head;
         long tail;
         long documentLines;
     };
 
-    // Notes which document lines an edit that is about to happen touches.
+    // Notes which document lines an edit that is about to happen touches, once the lines
+    // an earlier one changed are read back.
     void noteEdit(int position, int type, int length);
-    // Reads the lines that edits in the editor changed back into the list.
+    // Reads the lines that an edit in the editor changed back into the list.
     void readEditedLines() const;
-    // Gives back their whole text to long lines that are still shown as they were.
-    static void restoreLongLines(std::vector<std::string>& read,
-                                 std::vector<std::string>::const_iterator first,
-                                 std::vector<std::string>::const_iterator last);
+    // Gives a line at either end of an edited range whose shown text did not change its
+    // whole text back, so that a long line keeps it unless edited itself.
+    static void restoreUnchangedLines(std::vector<std::string>& read,
+                                      std::vector<std::string>::const_iterator first,
+                                      std::vector<std::string>::const_iterator last);
     // Runs the list's own edit of one place on the lines and, when shown, on the document.
     void editBoth(const std::function<void()>& document,
                   const std::function<void(std::vector<std::string>&)>& lines);
@@ -96,5 +98,7 @@ private:
     mutable std::optional<EditedLines> edited_;
     // The lines changed in bulk and the document still shows an older text.
     bool documentStale_ = false;
+    // The list's own edit of the document is under way.
+    bool editingBoth_ = false;
     QTimer* updateTimer_ = nullptr;
 };
