@@ -167,7 +167,8 @@ void LineMemo::restoreUnchangedLines(std::vector<std::string>& read,
     const auto restore = [](std::string& shown, const std::string& whole) {
         if (whole.size() <= LongestShownLine)
             return shown == whole;
-        if (!isShownCut(shown) || whole.compare(0, LongestShownLine, shown, 0, LongestShownLine) != 0)
+        if (!isShownCut(shown) ||
+            whole.compare(0, LongestShownLine, shown, 0, LongestShownLine) != 0)
             return false;
         shown = whole;
         return true;
@@ -235,8 +236,8 @@ void LineMemo::add(std::string_view text)
             std::string utf8;
             const long length = editor_->send(MemoEditor::SCI_GETLENGTH);
             if (length > 0) {
-                const auto last = static_cast<char>(
-                    editor_->send(MemoEditor::SCI_GETCHARAT, static_cast<unsigned long>(length - 1)));
+                const auto last = static_cast<char>(editor_->send(
+                    MemoEditor::SCI_GETCHARAT, static_cast<unsigned long>(length - 1)));
                 if (last != CR && last != LF)
                     utf8 += "\r\n";
             }

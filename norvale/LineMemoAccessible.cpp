@@ -81,8 +81,8 @@ long LineMemoAccessible::positionOf(const MemoEditor& editor, int offset)
 
 QString LineMemoAccessible::documentText(const MemoEditor& editor, long start, long end)
 {
-    const auto* bytes =
-        reinterpret_cast<const char*>(ask(editor, MemoEditor::SCI_GETRANGEPOINTER, start, end - start));
+    const auto* bytes = reinterpret_cast<const char*>(
+        ask(editor, MemoEditor::SCI_GETRANGEPOINTER, start, end - start));
     return QString::fromUtf8(bytes, end - start);
 }
 
@@ -124,7 +124,8 @@ void LineMemoAccessible::setSelection(int selectionIndex, int startOffset, int e
 {
     if (selectionIndex != 0)
         return;
-    send(MemoEditor::SCI_SETSEL, positionOf(editor(), startOffset), positionOf(editor(), endOffset));
+    send(MemoEditor::SCI_SETSEL, positionOf(editor(), startOffset),
+         positionOf(editor(), endOffset));
 }
 
 int LineMemoAccessible::cursorPosition() const
@@ -142,7 +143,8 @@ QString LineMemoAccessible::text(int startOffset, int endOffset) const
     const int count = characterCount();
     startOffset = std::clamp(startOffset, 0, count);
     endOffset = endOffset < 0 ? count : std::clamp(endOffset, startOffset, count);
-    return documentText(editor(), positionOf(editor(), startOffset), positionOf(editor(), endOffset));
+    return documentText(editor(), positionOf(editor(), startOffset),
+                        positionOf(editor(), endOffset));
 }
 
 int LineMemoAccessible::characterCount() const
@@ -257,7 +259,8 @@ int LineMemoAccessible::offsetAtPoint(const QPoint& point) const
 
 void LineMemoAccessible::scrollToSubstring(int startIndex, int endIndex)
 {
-    send(MemoEditor::SCI_SCROLLRANGE, positionOf(editor(), endIndex), positionOf(editor(), startIndex));
+    send(MemoEditor::SCI_SCROLLRANGE, positionOf(editor(), endIndex),
+         positionOf(editor(), startIndex));
 }
 
 // The list has no styles: its text is one run without attributes.

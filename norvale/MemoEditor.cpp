@@ -75,8 +75,8 @@ std::string_view MemoEditor::lineText(long line) const
 void MemoEditor::startNewDocument(std::size_t bytes)
 {
     // The list shows no styles; a document that keeps none needs half the memory.
-    auto* document = reinterpret_cast<void*>(
-        send(SCI_CREATEDOCUMENT, bytes, SC_DOCUMENTOPTION_STYLES_NONE));
+    auto* document =
+        reinterpret_cast<void*>(send(SCI_CREATEDOCUMENT, bytes, SC_DOCUMENTOPTION_STYLES_NONE));
     SendScintilla(SCI_SETDOCPOINTER, 0, document);
     SendScintilla(SCI_RELEASEDOCUMENT, 0, document);
     setUpDocument();
@@ -189,8 +189,8 @@ QVariant MemoEditor::inputMethodQuery(Qt::InputMethodQuery query) const
     const long caret = send(SCI_GETCURRENTPOS);
     const long line = send(SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
     const std::string_view whole = lineText(line);
-    const auto before =
-        static_cast<std::size_t>(caret - send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)));
+    const auto before = static_cast<std::size_t>(
+        caret - send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)));
     const std::string_view part = query == Qt::ImCursorPosition ? whole.substr(0, before) : whole;
     const QString text = QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size()));
     if (query == Qt::ImCursorPosition)

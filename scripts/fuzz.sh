@@ -14,7 +14,8 @@ seconds="${1:-60}"
 [ $# -gt 0 ] && shift
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] ||
-    targets=(fuzz_import_line fuzz_seed_list fuzz_hash_archive fuzz_integer_text fuzz_code_page)
+    targets=(fuzz_import_line fuzz_seed_list fuzz_hash_archive fuzz_integer_text fuzz_code_page
+        fuzz_list_sequence)
 
 scripts/install-deps.sh
 build="$PWD/build/fuzz"

@@ -115,7 +115,8 @@ std::string ListSequence::lineText()
     }
     std::string text;
     for (std::size_t length = choose_(5); length > 0; --length)
-        text += choose_(8) == 0 ? std::string("\r\n") : std::string(1, Alphabet[choose_(sizeof Alphabet)]);
+        text += choose_(8) == 0 ? std::string("\r\n")
+                                : std::string(1, Alphabet[choose_(sizeof Alphabet)]);
     return text;
 }
 
@@ -218,9 +219,8 @@ std::string ListSequence::typeText()
     const bool endsInLineBreak = documentEndsInLineBreak();
     std::vector<std::string> pieces =
         splitAtLineBreaks(shown.substr(0, column) + typed + shown.substr(column));
-    if (std::any_of(pieces.begin(), pieces.end(), [&shown](const std::string& piece) {
-            return isNewLongLine(piece, shown);
-        }))
+    if (std::any_of(pieces.begin(), pieces.end(),
+                    [&shown](const std::string& piece) { return isNewLongLine(piece, shown); }))
         return "typing skipped";
     editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT,
                          static_cast<unsigned long>(count == 0 ? 0 : positionOf(line, column)),
@@ -248,7 +248,9 @@ std::string ListSequence::deleteTyped()
     if (count == 0)
         return "nothing to delete";
     const int first = static_cast<int>(choose_(static_cast<std::size_t>(count)));
-    const int last = first + static_cast<int>(choose_(std::min<std::size_t>(3, static_cast<std::size_t>(count - first))));
+    const int last =
+        first + static_cast<int>(
+                    choose_(std::min<std::size_t>(3, static_cast<std::size_t>(count - first))));
     const std::string firstShown = shownOf(model_.get(first));
     const std::string lastShown = shownOf(model_.get(last));
     const std::size_t from = anyColumn(firstShown.size());

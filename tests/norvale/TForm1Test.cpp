@@ -140,8 +140,9 @@ TEST_F(SeedListWindow, TabVisitsTheControlsInOrderFromTheMemo)
     TForm1& window = open();
     QApplication::setActiveWindow(&window);
     EXPECT_EQ(QApplication::focusWidget(), &window.Memo1->editor());
-    const QWidget* order[] = {window.Button3, window.Edit1,   window.Button1, window.Button2,
-                              window.Button4, window.Button5, &window.Memo1->editor()};
+    const QWidget* order[] = {window.Button3,         window.Edit1,   window.Button1,
+                              window.Button2,         window.Button4, window.Button5,
+                              &window.Memo1->editor()};
     for (const QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next);
