@@ -22,8 +22,8 @@ class QTimer;
 //
 // The lines are the list; the editor's document shows them. The list's own edits change
 // both. An edit made in the editor (typed, pasted, undone) changes the document first and
-// is read back into the lines, only the lines around it, before the list is next looked
-// at. Filling the document dominates a bulk operation, so lines set in bulk reach the
+// is read back into the lines, only the lines it touched, before the next edit or the next
+// look at the list. Filling the document dominates a bulk operation, so lines set in bulk reach the
 // document once, when it is first needed: before any event reaches the editor, when the
 // editor is asked for, or when control returns to the event loop. Until then the old
 // document is read-only, and an edit that the editor's own calls force into it is replaced

@@ -75,8 +75,8 @@ std::string_view MemoEditor::lineText(long line) const
 void MemoEditor::startNewDocument(std::size_t bytes)
 {
     // The list shows no styles; a document that keeps none needs half the memory.
-    auto* document =
-        reinterpret_cast<void*>(send(SCI_CREATEDOCUMENT, bytes, SC_DOCUMENTOPTION_STYLES_NONE));
+    auto* document = reinterpret_cast<void*>(
+        send(SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes), SC_DOCUMENTOPTION_STYLES_NONE));
     SendScintilla(SCI_SETDOCPOINTER, 0, document);
     SendScintilla(SCI_RELEASEDOCUMENT, 0, document);
     setUpDocument();

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -223,7 +224,7 @@ std::string ListSequence::typeText()
                     [&shown](const std::string& piece) { return isNewLongLine(piece, shown); }))
         return "typing skipped";
     editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT,
-                         static_cast<unsigned long>(count == 0 ? 0 : positionOf(line, column)),
+                         static_cast<std::uintptr_t>(count == 0 ? 0 : positionOf(line, column)),
                          memoTextFromBytes(typed).c_str());
     if (pieces.front() == shown)
         pieces.front() = whole;
