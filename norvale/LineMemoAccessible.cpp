@@ -26,7 +26,7 @@ QTextBoundaryFinder::BoundaryType finderTypeOf(QAccessible::TextBoundaryType bou
 // Scintilla's calls take an unsigned first argument that is a position or a line here.
 long ask(const MemoEditor& editor, unsigned int message, long wParam = 0, long lParam = 0)
 {
-    return editor.SendScintilla(message, static_cast<unsigned long>(wParam), lParam);
+    return editor.send(message, static_cast<unsigned long>(wParam), lParam);
 }
 
 } // namespace
@@ -81,8 +81,8 @@ long LineMemoAccessible::positionOf(const MemoEditor& editor, int offset)
 
 QString LineMemoAccessible::documentText(const MemoEditor& editor, long start, long end)
 {
-    const auto* bytes = reinterpret_cast<const char*>(
-        ask(editor, MemoEditor::SCI_GETRANGEPOINTER, start, end - start));
+    const auto* bytes = static_cast<const char*>(editor.sendForPointer(
+        MemoEditor::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
     return QString::fromUtf8(bytes, end - start);
 }
 

@@ -19,7 +19,10 @@ QAccessibleInterface* memoAccessible(const QString& className, QObject* object)
 
 } // namespace
 
-MemoEditor::MemoEditor(QWidget* parent) : QsciScintilla(parent)
+MemoEditor::MemoEditor(QWidget* parent)
+    : QsciScintilla(parent),
+      direct_(reinterpret_cast<DirectFunction>(SendScintillaPtrResult(SCI_GETDIRECTFUNCTION))),
+      directEditor_(reinterpret_cast<std::intptr_t>(SendScintillaPtrResult(SCI_GETDIRECTPOINTER)))
 {
     startNewDocument(0);
     send(SCI_SETPASTECONVERTENDINGS, 1);
@@ -57,9 +60,20 @@ MemoEditor::~MemoEditor()
     QAccessible::removeActivationObserver(this);
 }
 
+std::intptr_t MemoEditor::sendDirect(unsigned int message, unsigned long wParam, long lParam) const
+{
+    return direct_(directEditor_, message, wParam, lParam);
+}
+
+// Positions and lengths stay below the document's limit, which a long holds everywhere.
 long MemoEditor::send(unsigned int message, unsigned long wParam, long lParam) const
 {
-    return SendScintilla(message, wParam, lParam);
+    return static_cast<long>(sendDirect(message, wParam, lParam));
+}
+
+void* MemoEditor::sendForPointer(unsigned int message, unsigned long wParam, long lParam) const
+{
+    return reinterpret_cast<void*>(sendDirect(message, wParam, lParam));
 }
 
 std::string_view MemoEditor::lineText(long line) const
@@ -67,16 +81,16 @@ std::string_view MemoEditor::lineText(long line) const
     const auto at = static_cast<unsigned long>(line);
     const long start = send(SCI_POSITIONFROMLINE, at);
     const long end = send(SCI_GETLINEENDPOSITION, at);
-    const auto* text = reinterpret_cast<const char*>(
-        send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+    const auto* text = static_cast<const char*>(
+        sendForPointer(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
     return {text, static_cast<std::size_t>(end - start)};
 }
 
 void MemoEditor::startNewDocument(std::size_t bytes)
 {
     // The list shows no styles; a document that keeps none needs half the memory.
-    auto* document = reinterpret_cast<void*>(
-        send(SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes), SC_DOCUMENTOPTION_STYLES_NONE));
+    void* document = sendForPointer(SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes),
+                                    SC_DOCUMENTOPTION_STYLES_NONE);
     SendScintilla(SCI_SETDOCPOINTER, 0, document);
     SendScintilla(SCI_RELEASEDOCUMENT, 0, document);
     setUpDocument();

@@ -3,7 +3,9 @@
 #include <QAccessible>
 #include <Qsci/qsciscintilla.h>
 
+#include <cstdint>
 #include <functional>
+#include <string_view>
 
 // The editor inside the seed list's text box. Its document is UTF-8 with CR LF line ends and
 // keeps no styles; it has no margins and only a horizontal scroll bar, never wraps, and Tab
@@ -17,7 +19,11 @@ public:
     explicit MemoEditor(QWidget* parent = nullptr);
     ~MemoEditor() override;
 
+    // The editor's calls that answer with a number, and with a pointer. QScintilla's own
+    // SendScintilla answers in a long, which on 64-bit Windows cannot hold a pointer, so both
+    // go through Scintilla's direct entry, whose answer is as wide as a pointer.
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
+    void* sendForPointer(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
     long lineCount() const { return send(SCI_GETLINECOUNT); }
     // A document line's text, without its line end.
     std::string_view lineText(long line) const;
@@ -48,6 +54,12 @@ private:
     void sendInsertNotice();
     void sendCaretNotice();
 
+    using DirectFunction = std::intptr_t (*)(std::intptr_t, unsigned int, std::uintptr_t,
+                                             std::intptr_t);
+    std::intptr_t sendDirect(unsigned int message, unsigned long wParam, long lParam) const;
+
+    DirectFunction direct_ = nullptr;
+    std::intptr_t directEditor_ = 0;
     // An insertion whose notice waits until its text is in the document; -1 when none.
     long insertNoticeAt_ = -1;
     long insertNoticeLength_ = 0;
