@@ -4,6 +4,7 @@
 #include "norvale/MemoText.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/Errors.h"
+#include "runtime/Memory.h"
 
 #include <QEvent>
 #include <QScopedValueRollback>
@@ -348,6 +349,8 @@ void LineMemo::updateDocument()
         editor_->send(MemoEditor::SCI_SETREADONLY, 1);
         throw;
     }
+    // The older document and the lines a bulk change replaced are gone by now.
+    runtime::releaseFreedMemory();
 }
 
 void LineMemo::showLines()

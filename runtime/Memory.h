@@ -10,4 +10,8 @@ namespace runtime {
 // instead of driving the machine into swap.
 std::uint64_t availableMemory();
 
+// Gives the memory this process has freed back to the system. Memory freed in many small
+// pieces, as a list of lines is, otherwise stays with the process after the list is gone.
+void releaseFreedMemory();
+
 } // namespace runtime

@@ -7,8 +7,8 @@
 #    the same run, on a generated list of LINES lines (1,000,000 by default): the import
 #    click to both seed files complete and to the window free (median of three trials in
 #    fresh windows, each right after its own reference), then five imports into one window,
-#    the start-up load of as many records, peak memory after each; keys at the top and the
-#    end of the list (wall and processor time), Ctrl+End, "Ordina Indirizzi" after keys,
+#    the start-up load of as many records, peak memory after each; a key and a line break at
+#    the top and a key at the end of the list (wall and processor time), Ctrl+End, "Ordina Indirizzi" after keys,
 #    "Indirizzi UNICI" folding five lines, without and with a screen reader listening. Then
 #    the import at ten times LINES (one trial), of a file that is one line of 200 MB, of
 #    1 GB of empty lines and of 2.24 GB of lines of 4,000 bytes, with the longest time the

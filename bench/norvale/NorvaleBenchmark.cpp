@@ -463,6 +463,8 @@ int runEdit(int lineCount)
     std::printf("accessibility %s\n", QAccessible::isActive() ? "active: a client listens" : "off");
     const KeyCost top = medianKey(*window, Qt::Key_A, QStringLiteral("a"));
     reportKey("key at the top -> count shown (median of ten)", top, reference);
+    reportKey("line break at the top -> count shown (median of ten)",
+              medianKey(*window, Qt::Key_Return, QStringLiteral("\r")), reference);
     const auto sortAfterKeys = [&](const char* what) {
         report(what, secondsOf([&] {
                    window->Button2Click();

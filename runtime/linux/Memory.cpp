@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <limits>
+#include <malloc.h>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -42,6 +43,11 @@ std::uint64_t addressSpaceLeft()
 std::uint64_t availableMemory()
 {
     return std::min(systemAvailableMemory(), addressSpaceLeft());
+}
+
+void releaseFreedMemory()
+{
+    ::malloc_trim(0);
 }
 
 } // namespace runtime

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <malloc.h>
 #include <windows.h>
 
 namespace runtime {
@@ -13,6 +14,11 @@ std::uint64_t availableMemory()
     if (::GlobalMemoryStatusEx(&status) == 0)
         return std::numeric_limits<std::uint64_t>::max();
     return std::min<std::uint64_t>(status.ullAvailPhys, status.ullAvailVirtual);
+}
+
+void releaseFreedMemory()
+{
+    ::_heapmin();
 }
 
 } // namespace runtime

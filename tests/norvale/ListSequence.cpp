@@ -81,6 +81,7 @@ std::string ListSequence::difference()
     if (!memo_.documentShown())
         return {};
     std::vector<std::string> shown;
+    shown.reserve(expected.size());
     for (const std::string& line : expected)
         shown.push_back(shownOf(line));
     if (linesFromMemoText(memo_.editor().text().toStdString()) != shown)
