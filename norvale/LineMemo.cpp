@@ -136,7 +136,7 @@ void LineMemo::readEditedLines() const
 {
     if (!edited_)
         return;
-    const EditedLines edited = *edited_;
+    const EditedLines edited = std::exchange(edited_, std::nullopt).value();
     const long lines = editor_->lineCount();
     const long head = std::min(edited.head, lines);
     const long tail = std::min({edited.tail, lines - head, edited.documentLines - head});
@@ -144,24 +144,19 @@ void LineMemo::readEditedLines() const
     read.reserve(static_cast<std::size_t>(lines - tail - head));
     for (long line = head; line < lines - tail; ++line)
         read.push_back(bytesFromMemoText(editor_->lineText(line)));
-    // The lines as the document had them, with the empty one after a final line end.
-    lines_.resize(static_cast<std::size_t>(edited.documentLines));
-    const auto first = lines_.begin() + head;
-    const auto last = lines_.end() - tail;
-    restoreUnchangedLines(read, first, last);
-    const auto common = std::min(last - first, static_cast<std::ptrdiff_t>(read.size()));
-    std::move(read.begin(), read.begin() + common, first);
-    const auto gap = lines_.erase(first + common, last);
-    lines_.insert(gap, std::make_move_iterator(read.begin() + common),
-                  std::make_move_iterator(read.end()));
-    if (lines_.back().empty())
-        lines_.pop_back();
-    edited_.reset();
+    // The document's last line, when empty, follows a final line end and is no line.
+    if (tail == 0 && !read.empty() && read.back().empty())
+        read.pop_back();
+    const auto first = static_cast<std::size_t>(head);
+    const std::size_t end =
+        std::min(static_cast<std::size_t>(edited.documentLines - tail), lines_.size());
+    if (first < end && !read.empty())
+        restoreUnchangedLine(read, lines_[first], lines_[end - 1]);
+    lines_.replace(first, end - std::min(first, end), std::move(read));
 }
 
-void LineMemo::restoreUnchangedLines(std::vector<std::string>& read,
-                                     std::vector<std::string>::const_iterator first,
-                                     std::vector<std::string>::const_iterator last)
+void LineMemo::restoreUnchangedLine(std::vector<std::string>& read, const std::string& first,
+                                    const std::string& last)
 {
     // One edit makes one line of several or several of one: the first line read, or else
     // the last, that still shows what the first or last edited line showed is that line.
@@ -174,15 +169,14 @@ void LineMemo::restoreUnchangedLines(std::vector<std::string>& read,
         shown = whole;
         return true;
     };
-    if (read.empty() || first == last)
-        return;
-    if (!restore(read.front(), *first))
-        restore(read.back(), *(last - 1));
+    if (!restore(read.front(), first))
+        restore(read.back(), last);
 }
 
 int LineMemo::count() const
 {
-    return static_cast<int>(view().size());
+    readEditedLines();
+    return static_cast<int>(lines_.size());
 }
 
 std::string LineMemo::get(int index) const
@@ -195,7 +189,7 @@ std::string LineMemo::get(int index) const
 const std::vector<std::string>& LineMemo::view() const
 {
     readEditedLines();
-    return lines_;
+    return lines_.lines();
 }
 
 void LineMemo::editBoth(const std::function<void()>& document,
@@ -206,7 +200,7 @@ void LineMemo::editBoth(const std::function<void()>& document,
         const QScopedValueRollback editing(editingBoth_, true);
         document();
     }
-    lines(lines_);
+    lines(lines_.lines());
 }
 
 void LineMemo::put(int index, std::string_view text)
@@ -289,7 +283,7 @@ void LineMemo::changeLines(const LinesChange& change, NewPairs pairs)
     readEditedLines();
     // Whatever part of a failing change happened is shown too.
     markDocumentStale();
-    changeLinesInPlace(lines_, change, pairs);
+    changeLinesInPlace(lines_.lines(), change, pairs);
 }
 
 bool LineMemo::fitsTheDocument(const std::vector<std::string>& lines, std::uint64_t limit)
@@ -323,7 +317,7 @@ void LineMemo::setLines(std::vector<std::string> lines)
 {
     requireRoomFor(lines);
     splitLinesAtLineBreaks(lines);
-    lines_ = std::move(lines);
+    lines_.lines() = std::move(lines);
     edited_.reset();
     markDocumentStale();
 }
@@ -355,17 +349,18 @@ void LineMemo::updateDocument()
 
 void LineMemo::showLines()
 {
+    const std::vector<std::string>& lines = lines_.lines();
     std::size_t size = 0;
-    for (const std::string& line : lines_)
+    for (const std::string& line : lines)
         size += line.size() + 2;
     editor_->startNewDocument(size + 1);
     editor_->editQuietly([&] {
         // In blocks, so the text is never held twice in full.
         std::string block;
         block.reserve(BlockSize + BlockSize / 2);
-        for (std::size_t index = 0; index < lines_.size(); ++index) {
-            loadAhead(lines_, index);
-            appendShownLine(block, lines_[index]);
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            loadAhead(lines, index);
+            appendShownLine(block, lines[index]);
             if (block.size() >= BlockSize) {
                 editor_->SendScintilla(MemoEditor::SCI_APPENDTEXT, block.size(), block.data());
                 block.clear();

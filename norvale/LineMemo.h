@@ -1,5 +1,6 @@
 #pragma once
 
+#include "norvale/GappedLines.h"
 #include "norvale/LineList.h"
 
 #include <QWidget>
@@ -82,11 +83,11 @@ private:
     void noteEdit(int position, int type, int length);
     // Reads the lines that an edit in the editor changed back into the list.
     void readEditedLines() const;
-    // Gives a line at either end of an edited range whose shown text did not change its
-    // whole text back, so that a long line keeps it unless edited itself.
-    static void restoreUnchangedLines(std::vector<std::string>& read,
-                                      std::vector<std::string>::const_iterator first,
-                                      std::vector<std::string>::const_iterator last);
+    // Gives the first or else the last line read back the whole text of the first or last
+    // edited line when it still shows the same, so that a long line keeps it unless edited
+    // itself.
+    static void restoreUnchangedLine(std::vector<std::string>& read, const std::string& first,
+                                     const std::string& last);
     // Runs the list's own edit of one place on the lines and, when shown, on the document.
     void editBoth(const std::function<void()>& document,
                   const std::function<void(std::vector<std::string>&)>& lines);
@@ -94,7 +95,7 @@ private:
     void showLines();
 
     MemoEditor* editor_ = nullptr;
-    mutable std::vector<std::string> lines_;
+    mutable GappedLines lines_;
     mutable std::optional<EditedLines> edited_;
     // The lines changed in bulk and the document still shows an older text.
     bool documentStale_ = false;
