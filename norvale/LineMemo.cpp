@@ -324,8 +324,7 @@ void LineMemo::setLines(std::vector<std::string> lines)
 
 void LineMemo::markDocumentStale()
 {
-    documentStale_ = true;
-    editor_->send(MemoEditor::SCI_SETREADONLY, 1);
+    keepDocumentStale();
     updateTimer_->start();
 }
 
@@ -333,28 +332,37 @@ void LineMemo::updateDocument()
 {
     if (!documentStale_)
         return;
-    // An event the refill itself sends, such as a resize, finds the document current.
+    // An event that comes while the document fills finds it current.
     documentStale_ = false;
     updateTimer_->stop();
+    bool shown = false;
     try {
-        showLines();
+        shown = showLines();
     } catch (...) {
-        documentStale_ = true;
-        editor_->send(MemoEditor::SCI_SETREADONLY, 1);
+        keepDocumentStale();
         throw;
+    }
+    if (!shown) {
+        keepDocumentStale();
+        return;
     }
     // The older document and the lines a bulk change replaced are gone by now.
     runtime::releaseFreedMemory();
 }
 
-void LineMemo::showLines()
+void LineMemo::keepDocumentStale()
+{
+    documentStale_ = true;
+    editor_->send(MemoEditor::SCI_SETREADONLY, 1);
+}
+
+bool LineMemo::showLines()
 {
     const std::vector<std::string>& lines = lines_.lines();
     std::size_t size = 0;
     for (const std::string& line : lines)
-        size += line.size() + 2;
-    editor_->startNewDocument(size + 1);
-    editor_->editQuietly([&] {
+        size += std::min(line.size(), LongestShownLine + 1) + 2;
+    return editor_->loadDocument(size, [&lines](const MemoEditor::Append& append) {
         // In blocks, so the text is never held twice in full.
         std::string block;
         block.reserve(BlockSize + BlockSize / 2);
@@ -362,11 +370,12 @@ void LineMemo::showLines()
             loadAhead(lines, index);
             appendShownLine(block, lines[index]);
             if (block.size() >= BlockSize) {
-                editor_->SendScintilla(MemoEditor::SCI_APPENDTEXT, block.size(), block.data());
+                if (!append(block))
+                    return;
                 block.clear();
             }
         }
-        editor_->SendScintilla(MemoEditor::SCI_APPENDTEXT, block.size(), block.data());
+        append(block);
     });
 }
 

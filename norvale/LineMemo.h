@@ -92,7 +92,9 @@ private:
     void editBoth(const std::function<void()>& document,
                   const std::function<void(std::vector<std::string>&)>& lines);
     void markDocumentStale();
-    void showLines();
+    void keepDocumentStale();
+    // Fills a new document with the lines; false when a request to quit stopped it.
+    bool showLines();
 
     MemoEditor* editor_ = nullptr;
     mutable GappedLines lines_;

@@ -1,10 +1,34 @@
 #include "norvale/MemoEditor.h"
 
 #include "norvale/LineMemoAccessible.h"
+#include "runtime/Application.h"
+
+#include <atomic>
+#include <memory>
+#include <new>
 
 #include <utility>
 
 namespace {
+
+// Scintilla's interface for filling a document apart from any editor (ILoader in its own
+// headers, which QScintilla does not install).
+class Loader {
+public:
+    virtual int Release() = 0;
+    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
+    virtual void* ConvertToDocument() = 0;
+
+protected:
+    ~Loader() = default;
+};
+
+struct ReleaseLoader {
+    void operator()(Loader* loader) const { loader->Release(); }
+};
+
+// Below this a document fills faster than a thread starts and the windows notice.
+constexpr std::size_t BytesWorthAThread = 8 << 20;
 
 // The editor's own accessible counts every character before a position to answer where
 // it is, at each repaint and each change; this one answers through the line index instead.
@@ -24,7 +48,7 @@ MemoEditor::MemoEditor(QWidget* parent)
       direct_(reinterpret_cast<DirectFunction>(SendScintillaPtrResult(SCI_GETDIRECTFUNCTION))),
       directEditor_(reinterpret_cast<std::intptr_t>(SendScintillaPtrResult(SCI_GETDIRECTPOINTER)))
 {
-    startNewDocument(0);
+    startNewDocument();
     send(SCI_SETPASTECONVERTENDINGS, 1);
     setWrapMode(WrapNone);
     for (int margin = 0; margin < 5; ++margin)
@@ -86,14 +110,43 @@ std::string_view MemoEditor::lineText(long line) const
     return {text, static_cast<std::size_t>(end - start)};
 }
 
-void MemoEditor::startNewDocument(std::size_t bytes)
+void MemoEditor::startNewDocument()
 {
     // The list shows no styles; a document that keeps none needs half the memory.
-    void* document = sendForPointer(SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes),
-                                    SC_DOCUMENTOPTION_STYLES_NONE);
+    void* document = sendForPointer(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE);
     SendScintilla(SCI_SETDOCPOINTER, 0, document);
     SendScintilla(SCI_RELEASEDOCUMENT, 0, document);
     setUpDocument();
+}
+
+bool MemoEditor::loadDocument(std::size_t bytes, const Fill& fill)
+{
+    std::unique_ptr<Loader, ReleaseLoader> loader(static_cast<Loader*>(sendForPointer(
+        SCI_CREATELOADER, static_cast<unsigned long>(bytes), SC_DOCUMENTOPTION_STYLES_NONE)));
+    if (!loader)
+        throw std::bad_alloc();
+    std::atomic<bool> stopped = false;
+    const auto fillLoader = [&] {
+        fill([&](std::string_view text) {
+            if (loader->AddData(text.data(), static_cast<std::ptrdiff_t>(text.size())) !=
+                SC_STATUS_OK)
+                throw std::bad_alloc();
+            return !stopped;
+        });
+    };
+    if (bytes < BytesWorthAThread)
+        fillLoader();
+    else
+        runtime::runAsideAnswering(fillLoader, {}, [&stopped] { stopped = true; });
+    if (stopped)
+        return false;
+    void* document = loader.release()->ConvertToDocument();
+    SendScintilla(SCI_SETDOCPOINTER, 0, document);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0, document);
+    setUpDocument();
+    send(SCI_SETUNDOCOLLECTION, 1);
+    sendWholeTextNotice();
+    return true;
 }
 
 // The code page, the line ends and the line index belong to the document.
@@ -184,10 +237,15 @@ void MemoEditor::editQuietly(const std::function<void()>& edits)
     askForChangeNotices();
     send(SCI_EMPTYUNDOBUFFER);
     send(SCI_SETUNDOCOLLECTION, 1);
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent notice(this, 0, QString(), text());
-        QAccessible::updateAccessibility(&notice);
-    }
+    sendWholeTextNotice();
+}
+
+void MemoEditor::sendWholeTextNotice()
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextUpdateEvent notice(this, 0, QString(), text());
+    QAccessible::updateAccessibility(&notice);
 }
 
 bool MemoEditor::focusNextPrevChild(bool next)

@@ -28,9 +28,15 @@ public:
     // A document line's text, without its line end.
     std::string_view lineText(long line) const;
 
-    // Makes an empty document of room for `bytes` the editor's own, dropping the old one
-    // whole, so that a refill keeps none of the older text's memory.
-    void startNewDocument(std::size_t bytes);
+    // Gives a text to a document being filled; false once the filling is to stop.
+    using Append = std::function<bool(std::string_view)>;
+    using Fill = std::function<void(const Append&)>;
+    // Makes a new document of about `bytes` bytes, filled by `fill`, the editor's own in
+    // place of the old one, which goes whole. A large document is filled on a thread of its
+    // own while the windows repaint and answer the desktop, the old one shown meanwhile; a
+    // request to quit stops that filling, and then the old document stays and this gives
+    // false.
+    bool loadDocument(std::size_t bytes, const Fill& fill);
     // Runs document edits that keep no undo and send no per-change notice.
     void editQuietly(const std::function<void()>& edits);
 
@@ -45,7 +51,9 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
+    void startNewDocument();
     void setUpDocument();
+    void sendWholeTextNotice();
     void accessibilityActiveChanged(bool active) override;
     bool hasLineIndex() const;
     void askForChangeNotices();

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -403,4 +404,20 @@ TEST_F(LineMemoTest, BulkLinesReachTheDocumentWhenLookedAtOrWhenTheLoopRuns)
         EXPECT_EQ(fresh.editor().SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT), 3) << row.name;
         EXPECT_EQ(documentOf(fresh), "a\xE8\r\n\r\r\n") << row.name;
     }
+}
+
+// Filling the editor with a list of many megabytes takes a while: the windows go on
+// repainting and answering meanwhile, and the document then holds the whole list.
+TEST_F(LineMemoTest, WindowsAnswerWhileALargeListFillsTheDocument)
+{
+    const Lines lines(1000, std::string(LineMemo::LongestShownLine, 'x'));
+    memo.show();
+    memo.setLines(lines);
+    bool answered = false;
+    QTimer::singleShot(0, &memo, [&answered] { answered = true; });
+    memo.updateDocument();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(memo.documentShown());
+    EXPECT_EQ(memo.editor().SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT), 1001);
+    EXPECT_TRUE(memo.lines() == lines);
 }
