@@ -2,6 +2,7 @@
 
 #include "norvale/MemoEditor.h"
 #include "norvale/MemoText.h"
+#include "runtime/Application.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/Errors.h"
 #include "runtime/Memory.h"
@@ -23,6 +24,9 @@ constexpr char LF = '\n';
 constexpr std::size_t MostSingleDeletes = 4096;
 
 constexpr std::size_t BlockSize = 1 << 18;
+
+// From this many lines a bulk change runs on a thread of its own while the windows answer.
+constexpr std::size_t LinesWorthAThread = 1 << 17;
 
 // The document text of one list line as shown, long ones cut, then a line end.
 void appendShownLine(std::string& out, std::string_view line)
@@ -175,8 +179,18 @@ void LineMemo::restoreUnchangedLine(std::vector<std::string>& read, const std::s
 
 int LineMemo::count() const
 {
+    if (changingAside_)
+        return shownCount();
     readEditedLines();
     return static_cast<int>(lines_.size());
+}
+
+int LineMemo::shownCount() const
+{
+    const long lines = editor_->lineCount();
+    const bool endsInLineBreak =
+        editor_->send(MemoEditor::SCI_LINELENGTH, static_cast<unsigned long>(lines - 1)) == 0;
+    return static_cast<int>(endsInLineBreak ? lines - 1 : lines);
 }
 
 std::string LineMemo::get(int index) const
@@ -283,7 +297,14 @@ void LineMemo::changeLines(const LinesChange& change, NewPairs pairs)
     readEditedLines();
     // Whatever part of a failing change happened is shown too.
     markDocumentStale();
-    changeLinesInPlace(lines_.lines(), change, pairs);
+    std::vector<std::string>& lines = lines_.lines();
+    if (lines.size() < LinesWorthAThread) {
+        changeLinesInPlace(lines, change, pairs);
+        return;
+    }
+    // Meanwhile the document shows the list from before, and the count is its count.
+    const QScopedValueRollback changing(changingAside_, true);
+    runtime::runAsideAnswering([&] { changeLinesInPlace(lines, change, pairs); }, {}, {});
 }
 
 bool LineMemo::fitsTheDocument(const std::vector<std::string>& lines, std::uint64_t limit)
@@ -330,7 +351,7 @@ void LineMemo::markDocumentStale()
 
 void LineMemo::updateDocument()
 {
-    if (!documentStale_)
+    if (!documentStale_ || changingAside_)
         return;
     // An event that comes while the document fills finds it current.
     documentStale_ = false;

@@ -24,11 +24,15 @@ class QTimer;
 // The lines are the list; the editor's document shows them. The list's own edits change
 // both. An edit made in the editor (typed, pasted, undone) changes the document first and
 // is read back into the lines, only the lines it touched, before the next edit or the next
-// look at the list. Filling the document dominates a bulk operation, so lines set in bulk reach the
-// document once, when it is first needed: before any event reaches the editor, when the
-// editor is asked for, or when control returns to the event loop. Until then the old
-// document is read-only, and an edit that the editor's own calls force into it is replaced
-// with the rest of it.
+// look at the list. Filling the document dominates a bulk operation, so lines set in bulk
+// reach the document once, when it is first needed: before any event reaches the editor,
+// when the editor is asked for, or when control returns to the event loop. Until then the
+// old document is read-only, and an edit that the editor's own calls force into it is
+// replaced with the rest of it.
+//
+// A bulk change of a long list, and the filling of a large document, run on a thread of
+// their own while the window goes on repainting and answering; what the user types waits
+// until they end.
 class LineMemo : public QWidget, public LineList {
 public:
     static constexpr std::size_t LongestShownLine = 10000;
@@ -91,6 +95,8 @@ private:
     // Runs the list's own edit of one place on the lines and, when shown, on the document.
     void editBoth(const std::function<void()>& document,
                   const std::function<void(std::vector<std::string>&)>& lines);
+    // The lines the document shows, when the lines themselves may not be looked at.
+    int shownCount() const;
     void markDocumentStale();
     void keepDocumentStale();
     // Fills a new document with the lines; false when a request to quit stopped it.
@@ -103,5 +109,7 @@ private:
     bool documentStale_ = false;
     // The list's own edit of the document is under way.
     bool editingBoth_ = false;
+    // A bulk change of a long list runs on another thread, which alone may touch the lines.
+    bool changingAside_ = false;
     QTimer* updateTimer_ = nullptr;
 };

@@ -421,3 +421,24 @@ TEST_F(LineMemoTest, WindowsAnswerWhileALargeListFillsTheDocument)
     EXPECT_EQ(memo.editor().SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT), 1001);
     EXPECT_TRUE(memo.lines() == lines);
 }
+
+// A bulk change of a long list runs while the windows answer; meanwhile the count is that of
+// the list shown, and the change then reaches the list and the document whole.
+TEST_F(LineMemoTest, WindowsAnswerWhileALongListChanges)
+{
+    Lines lines;
+    for (int index = 300000; index > 0; --index)
+        lines.push_back("www.sito" + std::to_string(index) + ".it");
+    memo.show();
+    memo.setLines(lines);
+    memo.updateDocument();
+    memo.add("added");
+    int countMeanwhile = -1;
+    QTimer::singleShot(0, &memo, [&] { countMeanwhile = memo.count(); });
+    memo.changeLines([](Lines& all) { std::sort(all.begin(), all.end()); });
+    EXPECT_EQ(countMeanwhile, 300001);
+    lines.emplace_back("added");
+    std::sort(lines.begin(), lines.end());
+    EXPECT_TRUE(memo.lines() == lines);
+    EXPECT_EQ(linesFromMemoText(memo.editor().text().toStdString()), lines);
+}
