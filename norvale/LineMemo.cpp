@@ -212,7 +212,13 @@ void LineMemo::editBoth(const std::function<void()>& document,
     readEditedLines();
     if (!documentStale_) {
         const QScopedValueRollback editing(editingBoth_, true);
-        document();
+        try {
+            document();
+        } catch (...) {
+            // Part of the edit may have happened: the document shows the lines again.
+            markDocumentStale();
+            throw;
+        }
     }
     lines(lines_.lines());
 }
