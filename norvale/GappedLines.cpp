@@ -27,9 +27,12 @@ void GappedLines::replace(std::size_t first, std::size_t count, std::vector<std:
 
 std::vector<std::string>& GappedLines::lines()
 {
-    const auto begin = places_.begin();
-    places_.erase(begin + static_cast<std::ptrdiff_t>(gapStart_),
-                  begin + static_cast<std::ptrdiff_t>(gapEnd_));
+    // Without a gap the lines may have been changed as a whole, and its place with them.
+    if (gapLength() > 0) {
+        const auto begin = places_.begin();
+        places_.erase(begin + static_cast<std::ptrdiff_t>(gapStart_),
+                      begin + static_cast<std::ptrdiff_t>(gapEnd_));
+    }
     gapStart_ = gapEnd_ = places_.size();
     return places_;
 }

@@ -4,27 +4,28 @@
 #include "runtime/Application.h"
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <new>
-
 #include <utility>
 
-namespace {
-
-// Scintilla's interface for filling a document apart from any editor (ILoader in its own
-// headers, which QScintilla does not install).
-class Loader {
+// Scintilla's interface for filling a document apart from any editor, as its own headers
+// declare it; QScintilla does not install them.
+class ILoader {
 public:
     virtual int Release() = 0;
     virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
     virtual void* ConvertToDocument() = 0;
 
 protected:
-    ~Loader() = default;
+    // Release() ends it.
+    ~ILoader() = default;
 };
 
+namespace {
+
 struct ReleaseLoader {
-    void operator()(Loader* loader) const { loader->Release(); }
+    void operator()(ILoader* loader) const { loader->Release(); }
 };
 
 // Below this a document fills faster than a thread starts and the windows notice.
@@ -121,7 +122,7 @@ void MemoEditor::startNewDocument()
 
 bool MemoEditor::loadDocument(std::size_t bytes, const Fill& fill)
 {
-    std::unique_ptr<Loader, ReleaseLoader> loader(static_cast<Loader*>(sendForPointer(
+    std::unique_ptr<ILoader, ReleaseLoader> loader(static_cast<ILoader*>(sendForPointer(
         SCI_CREATELOADER, static_cast<unsigned long>(bytes), SC_DOCUMENTOPTION_STYLES_NONE)));
     if (!loader)
         throw std::bad_alloc();

@@ -59,6 +59,10 @@ TEST(GappedLines, WholeChangeAfterAGapKeepsIndexes)
     EXPECT_EQ(readByIndex(gapped), (Lines{"x", "y", "b"}));
     gapped.replace(3, 0, {"z"});
     EXPECT_EQ(readByIndex(gapped), (Lines{"x", "y", "b", "z"}));
+    gapped.lines().clear();
+    EXPECT_TRUE(gapped.lines().empty());
+    gapped.replace(0, 0, {"a"});
+    EXPECT_EQ(readByIndex(gapped), Lines{"a"});
 }
 
 } // namespace
