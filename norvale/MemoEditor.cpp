@@ -135,10 +135,14 @@ bool MemoEditor::loadDocument(std::size_t bytes, const Fill& fill)
             return !stopped;
         });
     };
-    if (bytes < BytesWorthAThread)
+    if (bytes < BytesWorthAThread) {
         fillLoader();
-    else
+    } else {
+        // The old document goes first, so that the memory of two is never needed; the box
+        // is empty meanwhile.
+        startNewDocument();
         runtime::runAsideAnswering(fillLoader, {}, [&stopped] { stopped = true; });
+    }
     if (stopped)
         return false;
     void* document = loader.release()->ConvertToDocument();

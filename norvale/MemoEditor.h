@@ -33,9 +33,8 @@ public:
     using Fill = std::function<void(const Append&)>;
     // Makes a new document of about `bytes` bytes, filled by `fill`, the editor's own in
     // place of the old one, which goes whole. A large document is filled on a thread of its
-    // own while the windows repaint and answer the desktop, the old one shown meanwhile; a
-    // request to quit stops that filling, and then the old document stays and this gives
-    // false.
+    // own while the windows repaint and answer the desktop, an empty one shown meanwhile; a
+    // request to quit stops that filling, and then the empty one stays and this gives false.
     bool loadDocument(std::size_t bytes, const Fill& fill);
     // Runs document edits that keep no undo and send no per-change notice.
     void editQuietly(const std::function<void()>& edits);
