@@ -389,7 +389,8 @@ bool LineMemo::showLines()
     std::size_t size = 0;
     for (const std::string& line : lines)
         size += std::min(line.size(), LongestShownLine + 1) + 2;
-    return editor_->loadDocument(size, [&lines](const MemoEditor::Append& append) {
+    // The editor grows its text's room, copying it, unless a byte is left over at the end.
+    return editor_->loadDocument(size + 1, [&lines](const MemoEditor::Append& append) {
         // In blocks, so the text is never held twice in full.
         std::string block;
         block.reserve(BlockSize + BlockSize / 2);
