@@ -77,8 +77,10 @@ void runAsideAnswering(const std::function<void()>& aside, const std::function<v
     } catch (...) {
         hereFailure = std::current_exception();
     }
-    // The wait ends when `aside` does, or at once when the application is quitting.
-    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    // The wait ends when `aside` does, or at once when the application is quitting. An
+    // event loop that `here` ran may have seen `aside` end already.
+    if (!ended)
+        waiting.exec(QEventLoop::ExcludeUserInputEvents);
     if (!ended && stop)
         stop();
     thread.join();
