@@ -8,6 +8,7 @@
 #include "runtime/Memory.h"
 
 #include <QEvent>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -310,6 +311,8 @@ void LineMemo::changeLines(const LinesChange& change, NewPairs pairs)
     }
     // Meanwhile the document shows the list from before, and the count is its count.
     const QScopedValueRollback changing(changingAside_, true);
+    // The refill waits until the change has ended.
+    const auto refillAfter = qScopeGuard([this] { updateTimer_->start(); });
     runtime::runAsideAnswering([&] { changeLinesInPlace(lines, change, pairs); }, {}, {});
 }
 

@@ -437,6 +437,8 @@ TEST_F(LineMemoTest, WindowsAnswerWhileALongListChanges)
     QTimer::singleShot(0, &memo, [&] { countMeanwhile = memo.count(); });
     memo.changeLines([](Lines& all) { std::sort(all.begin(), all.end()); });
     EXPECT_EQ(countMeanwhile, 300001);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(memo.documentShown());
     lines.emplace_back("added");
     std::sort(lines.begin(), lines.end());
     EXPECT_TRUE(memo.lines() == lines);
