@@ -61,9 +61,11 @@ std::string ListSequence::step()
         return typeText();
     case 9:
         return deleteTyped();
-    case 10:
+    case 10: {
         // As typing over a selection does, with no look at the list in between.
-        return deleteTyped() + ", then " + typeText();
+        const std::string deleted = deleteTyped();
+        return deleted + ", then " + typeText();
+    }
     default:
         return turnTheLoop();
     }
