@@ -114,10 +114,7 @@ std::string_view MemoEditor::lineText(long line) const
 void MemoEditor::startNewDocument()
 {
     // The list shows no styles; a document that keeps none needs half the memory.
-    void* document = sendForPointer(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE);
-    SendScintilla(SCI_SETDOCPOINTER, 0, document);
-    SendScintilla(SCI_RELEASEDOCUMENT, 0, document);
-    setUpDocument();
+    adoptDocument(sendForPointer(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE));
 }
 
 bool MemoEditor::loadDocument(std::size_t bytes, const Fill& fill)
@@ -145,18 +142,18 @@ bool MemoEditor::loadDocument(std::size_t bytes, const Fill& fill)
     }
     if (stopped)
         return false;
-    void* document = loader.release()->ConvertToDocument();
-    SendScintilla(SCI_SETDOCPOINTER, 0, document);
-    SendScintilla(SCI_RELEASEDOCUMENT, 0, document);
-    setUpDocument();
+    adoptDocument(loader.release()->ConvertToDocument());
     send(SCI_SETUNDOCOLLECTION, 1);
     sendWholeTextNotice();
     return true;
 }
 
-// The code page, the line ends and the line index belong to the document.
-void MemoEditor::setUpDocument()
+// The editor holds the only reference once it shows the document. The code page, the line
+// ends and the line index belong to the document, so each new one gets them.
+void MemoEditor::adoptDocument(void* document)
 {
+    SendScintilla(SCI_SETDOCPOINTER, 0, document);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0, document);
     setUtf8(true);
     setEolMode(EolWindows);
     if (QAccessible::isActive())
@@ -201,8 +198,7 @@ void MemoEditor::sendChangeNotice(int position, int type, int length)
             this, [this] { sendInsertNotice(); }, Qt::QueuedConnection);
         return;
     }
-    if ((type & SC_MOD_BEFOREDELETE) == 0)
-        return;
+    // The only other change asked for is a deletion.
     QAccessibleTextRemoveEvent notice(
         this, LineMemoAccessible::offsetOf(*this, position),
         LineMemoAccessible::documentText(*this, position, position + length));

@@ -51,7 +51,8 @@ protected:
 
 private:
     void startNewDocument();
-    void setUpDocument();
+    // Shows a document just made, whose one reference it takes over.
+    void adoptDocument(void* document);
     void sendWholeTextNotice();
     void accessibilityActiveChanged(bool active) override;
     bool hasLineIndex() const;
