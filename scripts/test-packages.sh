@@ -75,7 +75,8 @@ chown -R "$user" "$home" "$scratch/unpacked"
 install -m 755 scripts/fake-crawler.sh "$scratch/Crawler.exe"
 
 # --- A private X server, where windows can be found by caption and clicked ---------------
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+# -noreset: a server that resets when its last client leaves refuses the next one meanwhile.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$scratch/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 50); do
     [ -s "$scratch/display" ] && break
