@@ -318,13 +318,19 @@ void LineMemo::changeLines(const LinesChange& change, NewPairs pairs)
 
 bool LineMemo::fitsTheDocument(const std::vector<std::string>& lines, std::uint64_t limit)
 {
-    // A byte takes at most three in UTF-8 (the symbols for CR and LF, and signs such as the
-    // euro), so only a list near the limit is measured exactly.
+    // A byte shows as one to three in UTF-8 (three for the symbols for CR and LF, and signs
+    // such as the euro), and a line at least as its start, so only a list near the limit is
+    // measured exactly.
+    std::uint64_t least = 0;
     std::uint64_t most = 0;
-    for (const std::string& line : lines)
+    for (const std::string& line : lines) {
+        least += std::min(line.size(), LongestShownLine) + 2;
         most += line.size() * 3 + 2;
+    }
     if (most <= limit)
         return true;
+    if (least > limit)
+        return false;
     std::uint64_t size = 0;
     std::string shown;
     for (const std::string& line : lines) {

@@ -19,6 +19,8 @@ namespace {
 // Records move in blocks of this many, so a million-line save or load costs a few
 // hundred system calls.
 constexpr std::size_t RecordsPerBlock = 4096;
+// The disk starts on each this many blocks of records as soon as they are written.
+constexpr std::size_t BlocksPerWriteBack = 8;
 // Below this many records one thread loads them all.
 constexpr std::size_t SmallestSplitLoad = std::size_t{1} << 16;
 
@@ -56,6 +58,7 @@ void writeRecords(const std::vector<std::string>& lines, const std::string& name
     file.create(name);
     std::vector<unsigned char> block;
     block.reserve(std::min(lines.size(), RecordsPerBlock) * sizeof(TSeedRecord::bytes));
+    std::size_t blocks = 0;
     for (std::size_t first = 0; first < lines.size(); first += RecordsPerBlock) {
         const std::size_t last = std::min(lines.size(), first + RecordsPerBlock);
         block.resize((last - first) * sizeof(TSeedRecord::bytes));
@@ -66,6 +69,8 @@ void writeRecords(const std::vector<std::string>& lines, const std::string& name
             record += sizeof(TSeedRecord::bytes);
         }
         file.write(block.data(), block.size());
+        if (++blocks % BlocksPerWriteBack == 0)
+            file.startWriteBack();
     }
     file.sync();
     file.close();

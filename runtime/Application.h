@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/Memory.h"
+
 #include <QApplication>
 #include <QIcon>
 
@@ -28,6 +30,7 @@ template <typename MainWindow>
 int runApplication(int argc, char** argv)
 {
     chooseWindowStyle();
+    keepLargeBlocksApart();
     QApplication application(argc, argv);
     int loopStatus = 0;
     {

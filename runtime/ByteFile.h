@@ -53,6 +53,10 @@ public:
     void skip(std::size_t count);
     // Waits until what was written is on the disk.
     void sync();
+    // Starts putting what was written so far on the disk without waiting, so that a long
+    // write and the disk work side by side and the closing sync() has little left to wait
+    // for. Failures are left for sync() to report.
+    void startWriteBack();
 
 private:
     enum class Opening { Existing, Create };

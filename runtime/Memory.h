@@ -14,4 +14,9 @@ std::uint64_t availableMemory();
 // pieces, as a list of lines is, otherwise stays with the process after the list is gone.
 void releaseFreedMemory();
 
+// Gives every large block pages of its own, returned to the system when it is freed. The
+// allocator otherwise learns from the first large blocks freed to carve later ones out of
+// the heap, where they end up among a list's lines and hold freed memory with them.
+void keepLargeBlocksApart();
+
 } // namespace runtime

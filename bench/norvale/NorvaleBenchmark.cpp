@@ -24,6 +24,7 @@
 #include "runtime/AnsiText.h"
 #include "runtime/ByteFile.h"
 #include "runtime/ErrorBox.h"
+#include "runtime/Memory.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -113,10 +114,14 @@ void report(const char* what, double seconds, double reference)
     std::printf("%-52s %8.3f s   %6.2fx reference\n", what, seconds, seconds / reference);
 }
 
-// This process's peak memory and the reference sort's, as they stand now.
+// A child's peak counts the memory it shared with this process when forked, so the sort's
+// own peak is the one read after its first run, while this process is still small.
+double referencePeak = 0;
+
+// This process's peak memory as it stands now, and the reference sort's.
 struct Peaks {
     double self = peakMegabytes(RUSAGE_SELF);
-    double sort = peakMegabytes(RUSAGE_CHILDREN);
+    double sort = referencePeak;
 };
 
 void reportPeak(const char* after, const Peaks& peaks = {})
@@ -135,6 +140,8 @@ double referenceSort(const std::string& name)
         std::fprintf(stderr, "the reference sort failed\n");
         std::exit(1);
     }
+    if (referencePeak == 0)
+        referencePeak = peakMegabytes(RUSAGE_CHILDREN);
     return seconds;
 }
 
@@ -536,6 +543,7 @@ int main(int argc, char** argv)
     std::filesystem::current_path(argv[2]);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    runtime::keepLargeBlocksApart();
     QApplication application(argc, argv);
     // The window on an empty folder reports the missing seed list; that box is expected.
     runtime::setErrorSink([](const std::string& text) {

@@ -148,6 +148,12 @@ void ByteFile::sync()
         raiseSystemError(errno, systemName_);
 }
 
+void ByteFile::startWriteBack()
+{
+    requireOpen();
+    ::sync_file_range(descriptorOf(handle_), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 std::size_t ByteFile::readAt(std::int64_t offset, void* buffer, std::size_t count)
 {
     auto* out = static_cast<unsigned char*>(buffer);

@@ -50,4 +50,10 @@ void releaseFreedMemory()
     ::malloc_trim(0);
 }
 
+void keepLargeBlocksApart()
+{
+    constexpr int LargeBlock = 1 << 20;
+    ::mallopt(M_MMAP_THRESHOLD, LargeBlock);
+}
+
 } // namespace runtime

@@ -154,6 +154,12 @@ void ByteFile::sync()
         raiseLastError(systemName_);
 }
 
+// Windows has no call that starts the write-back without waiting for it.
+void ByteFile::startWriteBack()
+{
+    requireOpen();
+}
+
 std::size_t ByteFile::readAt(std::int64_t offset, void* buffer, std::size_t count)
 {
     auto* out = static_cast<unsigned char*>(buffer);

@@ -21,4 +21,7 @@ void releaseFreedMemory()
     ::_heapmin();
 }
 
+// The Windows heap already gives large blocks their own pages.
+void keepLargeBlocksApart() {}
+
 } // namespace runtime

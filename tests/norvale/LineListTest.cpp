@@ -142,6 +142,9 @@ TEST(LineMemoDocument, MeasuresTheShownTextWithItsLineEnds)
         {"lone CR shown as a symbol", {"x\ry"}, 7},
         {"CR LF inside a line", {"ab\r\ncd"}, 8},
         {"long line cut", {std::string(20000, 'x')}, LineMemo::LongestShownLine + 3 + 2},
+        {"long line split at a CR LF into two shown whole",
+         {std::string(6000, 'x') + "\r\n" + std::string(6000, 'y')},
+         6000 + 2 + 6000 + 2},
         {"empty list", {}, 0},
     };
     for (const auto& row : rows) {
