@@ -81,8 +81,9 @@ void checkImportLines(const std::string& name, std::string_view bytes)
 {
     runtime::ByteFile file;
     file.openExisting(name);
-    std::vector<std::string> lines;
-    ReadImportLines(file, lines);
+    LineStore store;
+    ReadImportLines(file, store);
+    const std::vector<std::string> lines = store.strings();
     file.close();
     PlainReader plain(bytes);
     std::size_t count = 0;

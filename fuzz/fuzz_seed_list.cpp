@@ -107,12 +107,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Lines expected = plainLoad(bytes);
     VectorLineList list;
     LoadSeedList(list);
-    expectLines("load into an empty list", expected, list.view());
+    expectLines("load into an empty list", expected, list.lines());
 
     Lines twice = expected;
     twice.insert(twice.end(), expected.begin(), expected.end());
     LoadSeedList(list);
-    expectLines("load after lines already there", twice, list.view());
+    expectLines("load after lines already there", twice, list.lines());
 
     SaveSeedList(list);
     fuzzing::expectEqual("list file size", twice.size() * RecordSize,
@@ -120,6 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::expectEqual("index file", plainIndex(twice.size()), readWhole(SeedIndexFileName));
     VectorLineList reloaded;
     LoadSeedList(reloaded);
-    expectLines("save and load", afterSaveAndLoad(twice), reloaded.view());
+    expectLines("save and load", afterSaveAndLoad(twice), reloaded.lines());
     return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "norvale/LineStore.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -11,22 +13,23 @@
 class GappedLines {
 public:
     std::size_t size() const { return places_.size() - gapLength(); }
-    const std::string& operator[](std::size_t index) const
+    std::string_view operator[](std::size_t index) const
     {
         return places_[index < gapStart_ ? index : index + gapLength()];
     }
 
     // Puts `lines` in place of the `count` lines from `first`.
-    void replace(std::size_t first, std::size_t count, std::vector<std::string> lines);
+    void replace(std::size_t first, std::size_t count, const std::vector<std::string>& lines);
     // The lines in one piece, to read or to change as a whole.
-    std::vector<std::string>& lines();
+    LineStore& lines();
 
 private:
     std::size_t gapLength() const { return gapEnd_ - gapStart_; }
     void moveGapTo(std::size_t index);
     void widenGap(std::size_t length);
 
-    std::vector<std::string> places_;
+    // The gap's places are empty views.
+    LineStore places_;
     std::size_t gapStart_ = 0;
     std::size_t gapEnd_ = 0;
 };

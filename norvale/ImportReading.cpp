@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
-#include <iterator>
 #include <limits>
 #include <new>
 
@@ -44,55 +43,27 @@ std::int64_t secondPartStart(runtime::ByteFile& file, std::int64_t size)
     return from + (lineFeed - bytes.begin()) + 1;
 }
 
-// What the kept lines and their vector take, against what they may take. Running out
-// raises std::bad_alloc before the memory is taken.
-class LineBudget {
-public:
-    LineBudget(std::uint64_t bytes, const std::vector<std::string>& lines) : left_(bytes)
-    {
-        charge(lines.capacity() * sizeof(std::string));
-    }
-
-    // Adds room for more lines; the old block is still held while the new one fills.
-    void grow(std::vector<std::string>& lines)
-    {
-        const std::size_t oldCapacity = lines.capacity();
-        const std::size_t capacity = std::max<std::size_t>(oldCapacity * 2, 64);
-        charge(capacity * sizeof(std::string));
-        lines.reserve(capacity);
-        left_ += oldCapacity * sizeof(std::string);
-    }
-
-    void chargeText(const std::string& line)
-    {
-        if (line.capacity() > ShortCapacity)
-            charge(line.capacity() + 1);
-    }
-
-private:
-    // A line this short lives inside its string, with no block of its own.
-    inline static const std::size_t ShortCapacity = std::string().capacity();
-
-    void charge(std::uint64_t bytes)
-    {
-        if (bytes > left_)
-            throw std::bad_alloc();
-        left_ -= bytes;
-    }
-
-    std::uint64_t left_;
-};
+// Raises std::bad_alloc, as the allocator would, when keeping a line of `length` more bytes
+// would take the lines past `budget`: with a new block, and with a larger vector of views
+// held beside the old one while it fills.
+void requireRoomForLine(const LineStore& lines, std::size_t length, std::uint64_t budget)
+{
+    std::uint64_t needed = lines.heldBytes() + lines.blockBytesFor(length);
+    if (lines.size() == lines.capacity())
+        needed += std::max<std::size_t>(lines.capacity() * 2, 64) * sizeof(std::string_view);
+    if (needed > budget)
+        throw std::bad_alloc();
+}
 
 // Lines read between two looks at the progress: a few microseconds' work.
 constexpr std::size_t ProgressStep = 4096;
 
 // Reads the cut lines from the file's position to `end`, which is a line start, or to the
-// file's end. One scratch line keeps its room, so a short line costs one allocation; a long
-// one is handed over rather than copied, so that it is never held twice.
+// file's end. One scratch line keeps its room; a long one is handed over rather than
+// copied, so that it is never held twice.
 void readCutLines(runtime::ByteFile& file, std::int64_t end, std::uint64_t memoryBudget,
-                  ReadingProgress& progress, std::vector<std::string>& lines)
+                  ReadingProgress& progress, LineStore& lines)
 {
-    LineBudget budget(memoryBudget, lines);
     std::string line;
     for (std::size_t counted = 0; file.position() < end && !file.eof(); ++counted) {
         if (counted == ProgressStep) {
@@ -102,11 +73,11 @@ void readCutLines(runtime::ByteFile& file, std::int64_t end, std::uint64_t memor
                 throw ReadingStopped();
         }
         ReadUrlLine(file, line);
+        requireRoomForLine(lines, line.size(), memoryBudget);
         if (lines.size() == lines.capacity())
-            budget.grow(lines);
-        lines.push_back(line.size() < LongLine ? CutAtSeparator(line, 1)
-                                               : CutAtSeparator(std::move(line), 1));
-        budget.chargeText(lines.back());
+            lines.reserve(std::max<std::size_t>(lines.capacity() * 2, 64));
+        lines.take(line.size() < LongLine ? CutAtSeparator(line, 1)
+                                          : CutAtSeparator(std::move(line), 1));
     }
 }
 
@@ -119,7 +90,7 @@ std::uint64_t shareOf(std::uint64_t budget, std::int64_t bytes, std::int64_t siz
 
 } // namespace
 
-void ReadImportLines(runtime::ByteFile& File, std::vector<std::string>& Lines)
+void ReadImportLines(runtime::ByteFile& File, LineStore& Lines)
 {
     ReadingProgress progress;
     ReadImportLines(File, Lines, progress, ImportMemoryBudget());
@@ -130,19 +101,19 @@ std::uint64_t ImportMemoryBudget()
     return runtime::availableMemory() / 2;
 }
 
-void ReadImportLines(runtime::ByteFile& File, std::vector<std::string>& Lines,
-                     ReadingProgress& Progress, std::uint64_t MemoryBudget)
+void ReadImportLines(runtime::ByteFile& File, LineStore& Lines, ReadingProgress& Progress,
+                     std::uint64_t MemoryBudget)
 {
     const std::int64_t size = File.size();
     const std::int64_t middle = secondPartStart(File, size);
     // Room for lines of 32 bytes on average, so that a list of addresses rarely grows it.
     Lines.reserve(static_cast<std::size_t>(size / 32));
-    runtime::adviseHugePages(Lines);
+    runtime::adviseHugePages(Lines.views());
     if (middle == size) {
         readCutLines(File, ToTheEnd, MemoryBudget, Progress, Lines);
         return;
     }
-    std::vector<std::string> secondPart;
+    LineStore secondPart;
     std::exception_ptr secondFailure;
     runtime::runSideBySide(
         [&] {
@@ -152,7 +123,7 @@ void ReadImportLines(runtime::ByteFile& File, std::vector<std::string>& Lines,
                 part.openSameAs(File);
                 part.seek(middle);
                 secondPart.reserve(static_cast<std::size_t>((size - middle) / 32));
-                runtime::adviseHugePages(secondPart);
+                runtime::adviseHugePages(secondPart.views());
                 readCutLines(part, ToTheEnd, shareOf(MemoryBudget, size - middle, size), Progress,
                              secondPart);
                 part.close();
@@ -161,8 +132,7 @@ void ReadImportLines(runtime::ByteFile& File, std::vector<std::string>& Lines,
             }
         },
         [&] { readCutLines(File, middle, shareOf(MemoryBudget, middle, size), Progress, Lines); });
-    Lines.insert(Lines.end(), std::make_move_iterator(secondPart.begin()),
-                 std::make_move_iterator(secondPart.end()));
+    Lines.append(std::move(secondPart));
     if (secondFailure)
         std::rethrow_exception(secondFailure);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "norvale/LineStore.h"
+
 #include <atomic>
 #include <cstdint>
 #include <exception>
@@ -28,10 +30,10 @@ public:
     const char* what() const noexcept override { return "reading stopped"; }
 };
 
-void ReadImportLines(runtime::ByteFile& File, std::vector<std::string>& Lines,
-                     ReadingProgress& Progress, std::uint64_t MemoryBudget);
+void ReadImportLines(runtime::ByteFile& File, LineStore& Lines, ReadingProgress& Progress,
+                     std::uint64_t MemoryBudget);
 // The same with no one watching and ImportMemoryBudget().
-void ReadImportLines(runtime::ByteFile& File, std::vector<std::string>& Lines);
+void ReadImportLines(runtime::ByteFile& File, LineStore& Lines);
 
 // What an import's lines may take: half the memory available now, since the editor's
 // document and the previous list need the other half.

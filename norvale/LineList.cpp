@@ -2,71 +2,73 @@
 
 #include <algorithm>
 
-std::vector<std::string> splitAtLineBreaks(std::string_view text)
+std::vector<std::string_view> splitAtLineBreaks(std::string_view text)
 {
-    std::vector<std::string> pieces;
+    std::vector<std::string_view> pieces;
     std::size_t start = 0;
     for (std::size_t pair = text.find("\r\n"); pair != std::string_view::npos;
          pair = text.find("\r\n", start)) {
-        pieces.emplace_back(text.substr(start, pair - start));
+        pieces.push_back(text.substr(start, pair - start));
         start = pair + 2;
     }
-    pieces.emplace_back(text.substr(start));
+    pieces.push_back(text.substr(start));
     return pieces;
 }
 
 namespace {
 
-bool holds(const std::vector<std::string>& lines, int index)
+bool holds(const LineStore& lines, int index)
 {
     return index >= 0 && static_cast<std::size_t>(index) < lines.size();
 }
 
 } // namespace
 
-void putLine(std::vector<std::string>& lines, int index, std::string_view text)
+void putLine(LineStore& lines, int index, std::string_view text)
 {
     if (!holds(lines, index))
         return;
-    std::vector<std::string> pieces = splitAtLineBreaks(text);
-    const auto at = lines.begin() + index;
-    *at = std::move(pieces.front());
-    lines.insert(at + 1, std::make_move_iterator(pieces.begin() + 1),
-                 std::make_move_iterator(pieces.end()));
+    const std::vector<std::string_view> pieces = splitAtLineBreaks(text);
+    const auto at = static_cast<std::size_t>(index);
+    lines.insert(at + 1, {pieces.begin() + 1, pieces.end()});
+    lines.set(at, pieces.front());
 }
 
-void addLine(std::vector<std::string>& lines, std::string_view text)
+void addLine(LineStore& lines, std::string_view text)
 {
-    for (std::string& piece : splitAtLineBreaks(text))
-        lines.push_back(std::move(piece));
+    for (const std::string_view piece : splitAtLineBreaks(text))
+        lines.push_back(piece);
 }
 
-void removeLine(std::vector<std::string>& lines, int index)
+void removeLine(LineStore& lines, int index)
 {
     if (holds(lines, index))
-        lines.erase(lines.begin() + index);
+        lines.erase(static_cast<std::size_t>(index), static_cast<std::size_t>(index) + 1);
 }
 
-void removeLines(std::vector<std::string>& lines, const std::vector<int>& ascending)
+void removeLines(LineStore& lines, const std::vector<int>& ascending)
 {
     // One pass that closes every gap, instead of one shift of the tail per line.
+    std::vector<std::string_view>& views = lines.views();
     auto next = ascending.begin();
     std::size_t kept = 0;
-    for (std::size_t index = 0; index < lines.size(); ++index) {
+    for (std::size_t index = 0; index < views.size(); ++index) {
         while (next != ascending.end() && *next < static_cast<int>(index))
             ++next;
-        if (next != ascending.end() && *next == static_cast<int>(index))
+        if (next != ascending.end() && *next == static_cast<int>(index)) {
+            lines.forget(views[index]);
             continue;
-        if (kept != index)
-            lines[kept] = std::move(lines[index]);
-        ++kept;
+        }
+        views[kept++] = views[index];
     }
-    lines.resize(kept);
+    views.resize(kept);
+    lines.packIfWasteful();
 }
 
 std::string VectorLineList::get(int index) const
 {
-    return holds(lines_, index) ? lines_[static_cast<std::size_t>(index)] : std::string();
+    return holds(lines_, index) ? std::string(lines_[static_cast<std::size_t>(index)])
+                                : std::string();
 }
 
 void VectorLineList::put(int index, std::string_view text)
@@ -89,7 +91,7 @@ void VectorLineList::removeLines(const std::vector<int>& ascending)
     ::removeLines(lines_, ascending);
 }
 
-void VectorLineList::setLines(std::vector<std::string> lines)
+void VectorLineList::setLines(LineStore lines)
 {
     lines_ = std::move(lines);
     splitLinesAtLineBreaks(lines_);
@@ -100,7 +102,7 @@ void VectorLineList::changeLines(const LinesChange& change, NewPairs pairs)
     changeLinesInPlace(lines_, change, pairs);
 }
 
-void changeLinesInPlace(std::vector<std::string>& lines, const LineList::LinesChange& change,
+void changeLinesInPlace(LineStore& lines, const LineList::LinesChange& change,
                         LineList::NewPairs pairs)
 {
     // Whatever part of the change happened stays, as it would with single edits.
@@ -114,22 +116,24 @@ void changeLinesInPlace(std::vector<std::string>& lines, const LineList::LinesCh
         splitLinesAtLineBreaks(lines);
 }
 
-void splitLinesAtLineBreaks(std::vector<std::string>& lines)
+void splitLinesAtLineBreaks(LineStore& lines)
 {
-    const auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.find("\r\n") != std::string::npos;
-    });
-    if (first == lines.end())
+    // The pieces are parts of their line's own text: nothing is copied.
+    std::vector<std::string_view>& views = lines.views();
+    const auto holdsPair = [](std::string_view line) {
+        return line.find("\r\n") != std::string_view::npos;
+    };
+    const auto first = std::find_if(views.begin(), views.end(), holdsPair);
+    if (first == views.end())
         return;
-    std::vector<std::string> split(std::make_move_iterator(lines.begin()),
-                                   std::make_move_iterator(first));
-    for (auto line = first; line != lines.end(); ++line) {
-        if (line->find("\r\n") == std::string::npos) {
-            split.push_back(std::move(*line));
+    std::vector<std::string_view> split(views.begin(), first);
+    for (auto line = first; line != views.end(); ++line) {
+        if (!holdsPair(*line)) {
+            split.push_back(*line);
             continue;
         }
-        for (std::string& piece : splitAtLineBreaks(*line))
-            split.push_back(std::move(piece));
+        for (const std::string_view piece : splitAtLineBreaks(*line))
+            split.push_back(piece);
     }
-    lines = std::move(split);
+    views = std::move(split);
 }

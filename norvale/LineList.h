@@ -1,5 +1,7 @@
 #pragma once
 
+#include "norvale/LineStore.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,33 +26,33 @@ public:
     virtual void remove(int index) = 0;
     virtual void clear() = 0;
 
-    std::vector<std::string> lines() const { return view(); }
-    virtual void setLines(std::vector<std::string> lines) = 0;
+    std::vector<std::string> lines() const { return view().strings(); }
+    virtual void setLines(LineStore lines) = 0;
     // The lines without a copy; valid until the list changes.
-    virtual const std::vector<std::string>& view() const = 0;
+    virtual const LineStore& view() const = 0;
     // Runs `change` on the lines in place and keeps the result as setLines() would, so a
     // whole-list rewrite costs neither a copy nor a round trip to the box. A change that
     // promises to bring in no CR LF pair spares the scan for them.
-    using LinesChange = std::function<void(std::vector<std::string>&)>;
+    using LinesChange = std::function<void(LineStore&)>;
     enum class NewPairs { Possible, None };
     virtual void changeLines(const LinesChange& change, NewPairs pairs = NewPairs::Possible) = 0;
     // Deletes the lines at these indexes, given in ascending order, as one change.
     virtual void removeLines(const std::vector<int>& ascending) = 0;
     // Raises an error when the list could not hold these lines in place of its own; a list
     // in memory holds any number.
-    virtual void requireRoomFor(const std::vector<std::string>& /*lines*/) const {}
+    virtual void requireRoomFor(const LineStore& /*lines*/) const {}
 };
 
 // The single-line edits on lines held in memory, as the list defines them.
-void putLine(std::vector<std::string>& lines, int index, std::string_view text);
-void addLine(std::vector<std::string>& lines, std::string_view text);
-void removeLine(std::vector<std::string>& lines, int index);
-void removeLines(std::vector<std::string>& lines, const std::vector<int>& ascending);
+void putLine(LineStore& lines, int index, std::string_view text);
+void addLine(LineStore& lines, std::string_view text);
+void removeLine(LineStore& lines, int index);
+void removeLines(LineStore& lines, const std::vector<int>& ascending);
 
 // Starts loading the text of the line a few places after `index`, if there is one. After a
 // sort the texts lie scattered in memory; a pass over the lines that asks ahead like this
 // does not wait for each in turn.
-inline void loadAhead(const std::vector<std::string>& lines, std::size_t index)
+inline void loadAhead(const LineStore& lines, std::size_t index)
 {
     constexpr std::size_t Ahead = 8;
     if (index + Ahead < lines.size())
@@ -59,20 +61,20 @@ inline void loadAhead(const std::vector<std::string>& lines, std::size_t index)
 
 // Runs a change on a list's lines and splits what it brought in at CR LF pairs, also when
 // the change fails part-way.
-void changeLinesInPlace(std::vector<std::string>& lines, const LineList::LinesChange& change,
+void changeLinesInPlace(LineStore& lines, const LineList::LinesChange& change,
                         LineList::NewPairs pairs);
 
 // Splits in place every line that holds a CR LF pair, as the list would on entry.
-void splitLinesAtLineBreaks(std::vector<std::string>& lines);
+void splitLinesAtLineBreaks(LineStore& lines);
 
 // Cuts a text at each CR LF pair; "a\r\n" gives "a" and an empty line.
-std::vector<std::string> splitAtLineBreaks(std::string_view text);
+std::vector<std::string_view> splitAtLineBreaks(std::string_view text);
 
 // A line list held in memory, with the same contract as the window's text box.
 class VectorLineList : public LineList {
 public:
     VectorLineList() = default;
-    explicit VectorLineList(std::vector<std::string> lines) { setLines(std::move(lines)); }
+    explicit VectorLineList(LineStore lines) { setLines(std::move(lines)); }
 
     int count() const override { return static_cast<int>(lines_.size()); }
     std::string get(int index) const override;
@@ -81,11 +83,11 @@ public:
     void remove(int index) override;
     void clear() override { lines_.clear(); }
 
-    void setLines(std::vector<std::string> lines) override;
-    const std::vector<std::string>& view() const override { return lines_; }
+    void setLines(LineStore lines) override;
+    const LineStore& view() const override { return lines_; }
     void changeLines(const LinesChange& change, NewPairs pairs = NewPairs::Possible) override;
     void removeLines(const std::vector<int>& ascending) override;
 
 private:
-    std::vector<std::string> lines_;
+    LineStore lines_;
 };

@@ -44,7 +44,7 @@ void appendShownLine(std::string& out, std::string_view line)
 // The same for a text that may hold several lines.
 void appendShown(std::string& out, std::string_view text)
 {
-    for (const std::string& line : splitAtLineBreaks(text))
+    for (const std::string_view line : splitAtLineBreaks(text))
         appendShownLine(out, line);
 }
 
@@ -160,16 +160,16 @@ void LineMemo::readEditedLines() const
     lines_.replace(first, end - std::min(first, end), std::move(read));
 }
 
-void LineMemo::restoreUnchangedLine(std::vector<std::string>& read, const std::string& first,
-                                    const std::string& last)
+void LineMemo::restoreUnchangedLine(std::vector<std::string>& read, std::string_view first,
+                                    std::string_view last)
 {
     // One edit makes one line of several or several of one: the first line read, or else
     // the last, that still shows what the first or last edited line showed is that line.
-    const auto restore = [](std::string& shown, const std::string& whole) {
+    const auto restore = [](std::string& shown, std::string_view whole) {
         if (whole.size() <= LongestShownLine)
             return shown == whole;
-        if (!isShownCut(shown) ||
-            whole.compare(0, LongestShownLine, shown, 0, LongestShownLine) != 0)
+        if (!isShownCut(shown) || whole.substr(0, LongestShownLine) !=
+                                      std::string_view(shown).substr(0, LongestShownLine))
             return false;
         shown = whole;
         return true;
@@ -198,17 +198,17 @@ std::string LineMemo::get(int index) const
 {
     if (index < 0 || index >= count())
         return {};
-    return lines_[static_cast<std::size_t>(index)];
+    return std::string(lines_[static_cast<std::size_t>(index)]);
 }
 
-const std::vector<std::string>& LineMemo::view() const
+const LineStore& LineMemo::view() const
 {
     readEditedLines();
     return lines_.lines();
 }
 
 void LineMemo::editBoth(const std::function<void()>& document,
-                        const std::function<void(std::vector<std::string>&)>& lines)
+                        const std::function<void(LineStore&)>& lines)
 {
     readEditedLines();
     if (!documentStale_) {
@@ -242,7 +242,7 @@ void LineMemo::put(int index, std::string_view text)
                 editor_->send(MemoEditor::SCI_GETLINEENDPOSITION, line));
             editor_->SendScintilla(MemoEditor::SCI_REPLACETARGET, utf8.size(), utf8.data());
         },
-        [&](std::vector<std::string>& lines) { putLine(lines, index, text); });
+        [&](LineStore& lines) { putLine(lines, index, text); });
 }
 
 void LineMemo::add(std::string_view text)
@@ -260,7 +260,7 @@ void LineMemo::add(std::string_view text)
             appendShown(utf8, text);
             editor_->SendScintilla(MemoEditor::SCI_APPENDTEXT, utf8.size(), utf8.data());
         },
-        [&](std::vector<std::string>& lines) { addLine(lines, text); });
+        [&](LineStore& lines) { addLine(lines, text); });
 }
 
 void LineMemo::remove(int index)
@@ -268,15 +268,14 @@ void LineMemo::remove(int index)
     if (index < 0 || index >= count())
         return;
     editBoth([&] { deleteLine(*editor_, index); },
-             [&](std::vector<std::string>& lines) { removeLine(lines, index); });
+             [&](LineStore& lines) { removeLine(lines, index); });
 }
 
 void LineMemo::removeLines(const std::vector<int>& ascending)
 {
     if (ascending.size() > MostSingleDeletes) {
-        changeLines(
-            [&ascending](std::vector<std::string>& lines) { ::removeLines(lines, ascending); },
-            NewPairs::None);
+        changeLines([&ascending](LineStore& lines) { ::removeLines(lines, ascending); },
+                    NewPairs::None);
         return;
     }
     const int lines = count();
@@ -290,7 +289,7 @@ void LineMemo::removeLines(const std::vector<int>& ascending)
                 }
             });
         },
-        [&](std::vector<std::string>& all) { ::removeLines(all, ascending); });
+        [&](LineStore& all) { ::removeLines(all, ascending); });
 }
 
 void LineMemo::clear()
@@ -304,7 +303,7 @@ void LineMemo::changeLines(const LinesChange& change, NewPairs pairs)
     readEditedLines();
     // Whatever part of a failing change happened is shown too.
     markDocumentStale();
-    std::vector<std::string>& lines = lines_.lines();
+    LineStore& lines = lines_.lines();
     if (lines.size() < LinesWorthAThread) {
         changeLinesInPlace(lines, change, pairs);
         return;
@@ -316,14 +315,14 @@ void LineMemo::changeLines(const LinesChange& change, NewPairs pairs)
     runtime::runAsideAnswering([&] { changeLinesInPlace(lines, change, pairs); }, {}, {});
 }
 
-bool LineMemo::fitsTheDocument(const std::vector<std::string>& lines, std::uint64_t limit)
+bool LineMemo::fitsTheDocument(const LineStore& lines, std::uint64_t limit)
 {
     // A byte shows as one to three in UTF-8 (three for the symbols for CR and LF, and signs
     // such as the euro), and a line at least as its start, so only a list near the limit is
     // measured exactly.
     std::uint64_t least = 0;
     std::uint64_t most = 0;
-    for (const std::string& line : lines) {
+    for (const std::string_view line : lines) {
         least += std::min(line.size(), LongestShownLine) + 2;
         most += line.size() * 3 + 2;
     }
@@ -333,7 +332,7 @@ bool LineMemo::fitsTheDocument(const std::vector<std::string>& lines, std::uint6
         return false;
     std::uint64_t size = 0;
     std::string shown;
-    for (const std::string& line : lines) {
+    for (const std::string_view line : lines) {
         shown.clear();
         appendShown(shown, line);
         size += shown.size();
@@ -343,13 +342,13 @@ bool LineMemo::fitsTheDocument(const std::vector<std::string>& lines, std::uint6
     return true;
 }
 
-void LineMemo::requireRoomFor(const std::vector<std::string>& lines) const
+void LineMemo::requireRoomFor(const LineStore& lines) const
 {
     if (!fitsTheDocument(lines))
         throw runtime::Error(TooLongText);
 }
 
-void LineMemo::setLines(std::vector<std::string> lines)
+void LineMemo::setLines(LineStore lines)
 {
     requireRoomFor(lines);
     splitLinesAtLineBreaks(lines);
@@ -394,9 +393,9 @@ void LineMemo::keepDocumentStale()
 
 bool LineMemo::showLines()
 {
-    const std::vector<std::string>& lines = lines_.lines();
+    const LineStore& lines = lines_.lines();
     std::size_t size = 0;
-    for (const std::string& line : lines)
+    for (const std::string_view line : lines)
         size += std::min(line.size(), LongestShownLine + 1) + 2;
     // The editor grows its text's room, copying it, unless a byte is left over at the end.
     return editor_->loadDocument(size + 1, [&lines](const MemoEditor::Append& append) {

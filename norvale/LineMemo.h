@@ -43,8 +43,7 @@ public:
     static constexpr const char* TooLongText = "Lista troppo lunga per la casella di testo";
 
     // True when the lines' shown text, line ends included, takes at most `limit` bytes.
-    static bool fitsTheDocument(const std::vector<std::string>& lines,
-                                std::uint64_t limit = LongestDocument);
+    static bool fitsTheDocument(const LineStore& lines, std::uint64_t limit = LongestDocument);
 
     explicit LineMemo(QWidget* parent = nullptr);
     ~LineMemo() override;
@@ -56,12 +55,12 @@ public:
     void remove(int index) override;
     void clear() override;
 
-    void setLines(std::vector<std::string> lines) override;
-    const std::vector<std::string>& view() const override;
+    void setLines(LineStore lines) override;
+    const LineStore& view() const override;
     void changeLines(const LinesChange& change, NewPairs pairs = NewPairs::Possible) override;
     void removeLines(const std::vector<int>& ascending) override;
     // A list whose shown text passes LongestDocument raises TooLongText.
-    void requireRoomFor(const std::vector<std::string>& lines) const override;
+    void requireRoomFor(const LineStore& lines) const override;
 
     // The editor, showing the list: for placing, naming and typing into it. What is edited
     // through it becomes part of the list.
@@ -90,11 +89,11 @@ private:
     // Gives the first or else the last line read back the whole text of the first or last
     // edited line when it still shows the same, so that a long line keeps it unless edited
     // itself.
-    static void restoreUnchangedLine(std::vector<std::string>& read, const std::string& first,
-                                     const std::string& last);
+    static void restoreUnchangedLine(std::vector<std::string>& read, std::string_view first,
+                                     std::string_view last);
     // Runs the list's own edit of one place on the lines and, when shown, on the document.
     void editBoth(const std::function<void()>& document,
-                  const std::function<void(std::vector<std::string>&)>& lines);
+                  const std::function<void(LineStore&)>& lines);
     // The lines the document shows, when the lines themselves may not be looked at.
     int shownCount() const;
     void markDocumentStale();

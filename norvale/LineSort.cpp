@@ -1,5 +1,6 @@
 #include "norvale/LineSort.h"
 
+#include "norvale/LineStore.h"
 #include "norvale/ListOperations.h"
 #include "runtime/HugePages.h"
 #include "runtime/SideBySide.h"
@@ -13,7 +14,7 @@ namespace {
 
 // Eight bytes from `offset` as one big-endian number, zero-padded: a smaller key means a
 // smaller line, so most comparisons of a large sort never touch the strings.
-std::uint64_t prefixKey(const std::string& line, std::size_t offset)
+std::uint64_t prefixKey(std::string_view line, std::size_t offset)
 {
     std::uint64_t key = 0;
     for (std::size_t index = offset; index < offset + 8; ++index)
@@ -36,7 +37,7 @@ bool keyLess(const SortEntry& left, const SortEntry& right)
 
 // The keys alone first; only lines whose first sixteen bytes agree are then compared whole,
 // within their short run, so the strings are rarely looked at.
-void sortEntries(SortEntries first, SortEntries last, const std::vector<std::string>& lines)
+void sortEntries(SortEntries first, SortEntries last, const LineStore& lines)
 {
     std::sort(first, last, keyLess);
     const auto lineLess = [&lines](const SortEntry& left, const SortEntry& right) {
@@ -58,7 +59,7 @@ constexpr std::size_t SortSample = 1024;
 
 // The median key of a sample parts the entries in two of about the same size, equal keys
 // on one side, and the two parts are sorted side by side.
-void sortEntriesSideBySide(std::span<SortEntry> entries, const std::vector<std::string>& lines)
+void sortEntriesSideBySide(std::span<SortEntry> entries, const LineStore& lines)
 {
     if (entries.size() < SmallestSplitSort) {
         sortEntries(entries.begin(), entries.end(), lines);
@@ -79,7 +80,7 @@ void sortEntriesSideBySide(std::span<SortEntry> entries, const std::vector<std::
 }
 
 // The lines in sorted order, as the places they come from.
-std::unique_ptr<std::uint32_t[]> sortedOrder(const std::vector<std::string>& lines)
+std::unique_ptr<std::uint32_t[]> sortedOrder(const LineStore& lines)
 {
     const std::size_t count = lines.size();
     const auto storage = std::make_unique_for_overwrite<SortEntry[]>(count);
@@ -103,24 +104,25 @@ std::unique_ptr<std::uint32_t[]> sortedOrder(const std::vector<std::string>& lin
 
 } // namespace
 
-void SortInLineOrder(std::vector<std::string>& lines)
+void SortInLineOrder(LineStore& lines)
 {
     const std::unique_ptr<std::uint32_t[]> order = sortedOrder(lines);
     // Each line moves to its place along the cycles of the order, so sorting needs no
     // second list of lines. The order is small enough to stay in the cache, so the next
     // place is known at once and the moves of the lines overlap.
-    for (std::size_t place = 0; place < lines.size(); ++place) {
+    std::vector<std::string_view>& views = lines.views();
+    for (std::size_t place = 0; place < views.size(); ++place) {
         if (order[place] == place)
             continue;
-        std::string held = std::move(lines[place]);
+        const std::string_view held = views[place];
         for (std::size_t at = place;;) {
             const std::size_t from = order[at];
             order[at] = static_cast<std::uint32_t>(at);
             if (from == place) {
-                lines[at] = std::move(held);
+                views[at] = held;
                 break;
             }
-            lines[at] = std::move(lines[from]);
+            views[at] = views[from];
             at = from;
         }
     }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <string>
-#include <vector>
+class LineStore;
 
 // Sorts the lines in the line order (LineLess), in place. A large list is sorted on keys of
 // its lines' first sixteen bytes, in two parts side by side; the lines themselves move
 // once, each to its place.
-void SortInLineOrder(std::vector<std::string>& lines);
+void SortInLineOrder(LineStore& lines);

@@ -38,10 +38,10 @@ std::size_t cutPosition(std::string_view Text, int N)
 }
 
 // The read lines replace the list; they hold no CR or LF at all.
-void fillList(LineList& List, std::vector<std::string>& lines)
+void fillList(LineList& List, LineStore& lines)
 {
     List.requireRoomFor(lines);
-    List.changeLines([&lines](std::vector<std::string>& all) { all = std::move(lines); },
+    List.changeLines([&lines](LineStore& all) { all = std::move(lines); },
                      LineList::NewPairs::None);
 }
 
@@ -97,7 +97,7 @@ void ImportList(LineList& List, const std::string& FileName, const std::function
     // A device or a pipe may never end; only a file on a disk is a list to import.
     if (!file.isRegularFile())
         return;
-    std::vector<std::string> lines;
+    LineStore lines;
     ReadingProgress progress;
     std::exception_ptr failure;
     const std::uint64_t budget = ImportMemoryBudget();
@@ -162,7 +162,7 @@ void SwapLines(LineList& List, int A, int B)
 
 void SortLines(LineList& List)
 {
-    const std::vector<std::string>& current = List.view();
+    const LineStore& current = List.view();
     if (std::is_sorted(current.begin(), current.end(), LineLess))
         return;
     List.changeLines(SortInLineOrder, LineList::NewPairs::None);
@@ -171,7 +171,7 @@ void SortLines(LineList& List)
 void UniqueLines(LineList& List)
 {
     // Only the repeated lines change, so a list with few of them is edited where they are.
-    const std::vector<std::string>& current = List.view();
+    const LineStore& current = List.view();
     std::vector<int> repeated;
     for (std::size_t index = 1; index < current.size(); ++index) {
         loadAhead(current, index);

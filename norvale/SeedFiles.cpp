@@ -3,15 +3,14 @@
 #include "norvale/LineList.h"
 #include "runtime/ByteFile.h"
 #include "runtime/Errors.h"
-#include "runtime/HugePages.h"
 #include "runtime/SafeSave.h"
 #include "runtime/SideBySide.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <span>
 #include <vector>
 
 namespace {
@@ -46,13 +45,13 @@ void requireWritableIfPresent(const std::string& name)
 void layOutRecord(std::string_view Text, unsigned char* record)
 {
     const std::size_t length = std::min(Text.size(), TSeedRecord::TextSize);
-    std::memcpy(record, Text.data(), length);
+    std::copy_n(Text.begin(), length, record);
     std::memset(record + length, 0, TSeedRecord::TextSize - length);
     record[254] = 13;
     record[255] = 10;
 }
 
-void writeRecords(const std::vector<std::string>& lines, const std::string& name)
+void writeRecords(const LineStore& lines, const std::string& name)
 {
     runtime::ByteFile file;
     file.create(name);
@@ -181,63 +180,60 @@ void repairIndex()
 }
 
 // The bytes of the record before the first zero byte, looking at all 256.
-std::string recordText(const unsigned char* record)
+std::string_view recordText(const unsigned char* record)
 {
-    return std::string(record, std::find(record, record + RecordSize, 0));
+    const auto* text = reinterpret_cast<const char*>(record);
+    return {text, static_cast<std::size_t>(std::find(record, record + RecordSize, 0) - record)};
 }
 
-// The texts of the records from record number `first` on, as many as `texts` holds, read
-// in blocks.
-void readRecords(runtime::ByteFile& file, std::size_t first, std::span<std::string> texts)
+// The texts of `count` records from record number `first` on, added to `texts`, read in
+// blocks.
+void readRecords(runtime::ByteFile& file, std::size_t first, std::size_t count, LineStore& texts)
 {
     constexpr auto RecordBytes = static_cast<std::size_t>(RecordSize);
     file.seek(static_cast<std::int64_t>(first) * RecordSize);
-    std::vector<unsigned char> block(std::min(texts.size(), RecordsPerBlock) * RecordBytes);
-    for (std::size_t done = 0; done < texts.size();) {
-        const std::size_t records = std::min(texts.size() - done, RecordsPerBlock);
+    texts.reserve(count);
+    std::vector<unsigned char> block(std::min(count, RecordsPerBlock) * RecordBytes);
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t records = std::min(count - done, RecordsPerBlock);
         const std::size_t bytes = records * RecordBytes;
         // The file may shrink under us; a short read gives records padded with zero bytes.
         const std::size_t moved = file.read(block.data(), bytes);
         std::fill(block.begin() + static_cast<std::ptrdiff_t>(moved),
                   block.begin() + static_cast<std::ptrdiff_t>(bytes), 0);
         for (std::size_t at = 0; at < bytes; at += RecordBytes)
-            texts[done++] = recordText(block.data() + at);
+            texts.push_back(recordText(block.data() + at));
+        done += records;
     }
 }
 
 // The texts of the records in "firsturls.txt"; a partial record at the end is left out.
-// A long list is read as two halves side by side, each into its own part of the lines.
-std::vector<std::string> readSeedList()
+// A long list is read as two halves side by side, each into a store of its own.
+LineStore readSeedList()
 {
     runtime::ByteFile file;
     file.openExisting(SeedListFileName);
     const auto count = static_cast<std::size_t>(file.size() / RecordSize);
-    std::vector<std::string> lines;
-    lines.reserve(count);
-    runtime::adviseHugePages(lines);
-    lines.resize(count);
-    const std::span<std::string> all(lines);
+    std::array<LineStore, 2> halves;
     runtime::runInTwoHalves(count, SmallestSplitLoad, [&](std::size_t first, std::size_t last) {
         runtime::ByteFile part;
         part.openSameAs(file);
-        readRecords(part, first, all.subspan(first, last - first));
+        readRecords(part, first, last - first, halves.at(first == 0 ? 0 : 1));
         part.close();
     });
     file.close();
-    return lines;
+    halves[0].append(std::move(halves[1]));
+    return std::move(halves[0]);
 }
 
 // Appending goes through one bulk write; a full record's CR LF splits it as add would.
-void appendLines(LineList& List, std::vector<std::string> lines)
+void appendLines(LineList& List, LineStore lines)
 {
     if (List.count() == 0) {
         List.setLines(std::move(lines));
         return;
     }
-    List.changeLines([&lines](std::vector<std::string>& combined) {
-        combined.insert(combined.end(), std::make_move_iterator(lines.begin()),
-                        std::make_move_iterator(lines.end()));
-    });
+    List.changeLines([&lines](LineStore& combined) { combined.append(std::move(lines)); });
 }
 
 } // namespace
@@ -251,7 +247,7 @@ TSeedRecord StringToSeedRecord(std::string_view Text)
 
 std::string SeedRecordToString(const TSeedRecord& Record)
 {
-    return recordText(Record.bytes.data());
+    return std::string(recordText(Record.bytes.data()));
 }
 
 void LoadSeedList(LineList& List)
@@ -265,7 +261,7 @@ void SaveSeedList(const LineList& List)
     SaveSeedLines(List.view());
 }
 
-void SaveSeedLines(const std::vector<std::string>& Lines)
+void SaveSeedLines(const LineStore& Lines)
 {
     const SavedPair pair;
     requireWritableIfPresent(pair.list);

@@ -6,6 +6,7 @@
 #include <vector>
 
 class LineList;
+class LineStore;
 
 // The two files that hold the seed list in the current folder: "firsturls.txt", one
 // 256-byte record per line, and "firstindex.idx", the record numbers 1 to N as 32-bit
@@ -35,4 +36,4 @@ void LoadSeedList(LineList& List);
 // Rewrites both files from the list.
 void SaveSeedList(const LineList& List);
 // The same from the lines themselves; touches no list, so it may run beside the window.
-void SaveSeedLines(const std::vector<std::string>& Lines);
+void SaveSeedLines(const LineStore& Lines);

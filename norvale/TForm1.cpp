@@ -197,7 +197,7 @@ void TForm1::Button3Click()
 // are what must not go wrong unnoticed.
 void TForm1::saveWhileShowing()
 {
-    const std::vector<std::string>& lines = Memo1->view();
+    const LineStore& lines = Memo1->view();
     runtime::runAsideAnswering([&lines] { SaveSeedLines(lines); },
                                [this] { Memo1->updateDocument(); }, {});
 }

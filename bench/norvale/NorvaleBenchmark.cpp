@@ -212,7 +212,7 @@ ClickTrial clickImport(const std::string& name, TForm1& window)
     });
     notePause();
     trial.count = runtime::fromQString(window.Label1->text());
-    const std::vector<std::string>& lines = window.Memo1->view();
+    const LineStore& lines = window.Memo1->view();
     trial.firstLineLength = lines.empty() ? 0 : lines.front().size();
     return trial;
 }
@@ -275,15 +275,15 @@ void timeImportSteps(TForm1& window, const std::string& name)
 }
 
 // The document text of the list both ways, hand-made and through QString.
-void compareConversions(const std::vector<std::string>& lines)
+void compareConversions(const LineStore& lines)
 {
     std::size_t sink = 0;
     const double handMade = secondsOf([&] {
-        for (const std::string& line : lines)
+        for (const std::string_view line : lines)
             sink += memoTextFromBytes(line).size();
     });
     const double qt = secondsOf([&] {
-        for (const std::string& line : lines) {
+        for (const std::string_view line : lines) {
             QString text = runtime::toQString(line);
             text.replace(QLatin1Char('\r'), QChar(0x240D))
                 .replace(QLatin1Char('\n'), QChar(0x240A));
@@ -457,7 +457,7 @@ int runEdit(int lineCount)
     const double reference = printedReference(name);
     std::unique_ptr<TForm1> window = emptyWindow();
     // A sorted list of distinct lines, every one of them ending below "z".
-    std::vector<std::string> lines;
+    LineStore lines;
     lines.reserve(static_cast<std::size_t>(lineCount));
     for (int index = 0; index < lineCount; ++index)
         lines.push_back("www.sito" + std::to_string(1000000000 + index) + ".it/");
@@ -492,7 +492,7 @@ int runEdit(int lineCount)
     // Five lines that repeat the line before them, spread over the list.
     for (int copy = 1; copy <= 5; ++copy) {
         const auto at = static_cast<std::size_t>(lineCount) * static_cast<std::size_t>(copy) / 6;
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), lines[at]);
+        lines.insert(at, {lines[at]});
     }
     window->Memo1->setLines(lines);
     QApplication::processEvents();

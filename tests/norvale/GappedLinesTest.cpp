@@ -12,12 +12,13 @@ Lines readByIndex(const GappedLines& gapped)
 {
     Lines lines;
     for (std::size_t index = 0; index < gapped.size(); ++index)
-        lines.push_back(gapped[index]);
+        lines.emplace_back(gapped[index]);
     return lines;
 }
 
 // Replacements at random places, some runs of them at one place as typing makes, read by
-// index and whole in between, against the same replacements on a plain vector.
+// index and whole in between, against the same replacements on a plain vector. The lines
+// are long enough that the replaced ones add up to packs of their store, gap and all.
 TEST(GappedLines, ReplacementsAnywhereReadAsOnAPlainVector)
 {
     std::mt19937 random(5);
@@ -32,7 +33,7 @@ TEST(GappedLines, ReplacementsAnywhereReadAsOnAPlainVector)
         const std::size_t count = below(std::min<std::size_t>(plain.size() - first, 3) + 1);
         Lines lines;
         for (std::size_t added = below(4); added > 0; --added)
-            lines.push_back("line " + std::to_string(++made));
+            lines.push_back("line " + std::to_string(++made) + std::string(1000, 'x'));
         plain.erase(plain.begin() + static_cast<std::ptrdiff_t>(first),
                     plain.begin() + static_cast<std::ptrdiff_t>(first + count));
         plain.insert(plain.begin() + static_cast<std::ptrdiff_t>(first), lines.begin(),

@@ -28,13 +28,13 @@ protected:
     {
         runtime::ByteFile file;
         file.openExisting(name);
-        Lines lines;
+        LineStore lines;
         ReadImportLines(file, lines);
-        return lines;
+        return lines.strings();
     }
 };
 
-// The lines' strings, their text and the vector's room count against the budget, in one
+// The lines' blocks of text and the room for their views count against the budget, in one
 // part and in two; a read that passes it stops with bad_alloc instead of taking the memory.
 TEST_F(ReadImportLinesTest, StopsWhenTheLinesPassTheirMemoryBudget)
 {
@@ -52,7 +52,7 @@ TEST_F(ReadImportLinesTest, StopsWhenTheLinesPassTheirMemoryBudget)
          false},
         {"empty lines, two parts, room enough", std::string(std::size_t{5} << 20, '\n'), Plenty,
          true},
-        {"long lines whose strings alone fit",
+        {"long lines whose text alone fits",
          [&] {
              std::string bytes;
              for (int line = 0; line < 1000; ++line)
@@ -65,7 +65,7 @@ TEST_F(ReadImportLinesTest, StopsWhenTheLinesPassTheirMemoryBudget)
         writeFile("import.txt", row.bytes);
         runtime::ByteFile file;
         file.openExisting("import.txt");
-        Lines lines;
+        LineStore lines;
         bool fitted = true;
         try {
             ReadingProgress progress;

@@ -105,16 +105,16 @@ TYPED_TEST(LineListContract, ChangeInPlaceKeepsTheContract)
 {
     auto& list = this->subject;
     list.setLines({"b", "a"});
-    list.changeLines([](Lines& lines) {
-        std::sort(lines.begin(), lines.end());
+    list.changeLines([](LineStore& lines) {
+        std::sort(lines.views().begin(), lines.views().end());
         lines.push_back("c\r\nd\r");
     });
     EXPECT_EQ(list.lines(), (Lines{"a", "b", "c", "d\r"}));
     EXPECT_EQ(list.count(), 4);
 
     // What the change did before it failed stays, split as any entry is.
-    EXPECT_THROW(list.changeLines([](Lines& lines) {
-        lines[0] = "x\r\ny";
+    EXPECT_THROW(list.changeLines([](LineStore& lines) {
+        lines.set(0, "x\r\ny");
         throw std::runtime_error("stop");
     }),
                  std::runtime_error);
@@ -274,7 +274,7 @@ TEST_F(LineMemoTest, EditsRightAfterABulkSetSeeTheNewLines)
          {"a", "b"},
          "a\r\nb\r\n"},
         {"change",
-         [](LineMemo& m) { m.changeLines([](Lines& l) { l.pop_back(); }); },
+         [](LineMemo& m) { m.changeLines([](LineStore& l) { l.pop_back(); }); },
          {"a"},
          "a\r\n"},
     };
@@ -438,7 +438,7 @@ TEST_F(LineMemoTest, WindowsAnswerWhileALongListChanges)
     memo.add("added");
     int countMeanwhile = -1;
     QTimer::singleShot(0, &memo, [&] { countMeanwhile = memo.count(); });
-    memo.changeLines([](Lines& all) { std::sort(all.begin(), all.end()); });
+    memo.changeLines([](LineStore& all) { std::sort(all.views().begin(), all.views().end()); });
     EXPECT_EQ(countMeanwhile, 300001);
     QCoreApplication::processEvents();
     EXPECT_TRUE(memo.documentShown());

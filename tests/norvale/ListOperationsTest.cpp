@@ -278,7 +278,7 @@ class SmallList : public VectorLineList {
 public:
     using VectorLineList::VectorLineList;
 
-    void requireRoomFor(const std::vector<std::string>& lines) const override
+    void requireRoomFor(const LineStore& lines) const override
     {
         if (lines.size() > 2)
             throw runtime::Error("too long");

@@ -13,16 +13,16 @@ namespace {
 // Bytes that show as themselves, as symbols (CR, LF) or as signs (è, €, …).
 constexpr char Alphabet[] = {'a', 'b', ' ', '?', '\r', '\n', '\xE8', '\x80', '\x85'};
 
-std::string shownOf(const std::string& line)
+std::string shownOf(std::string_view line)
 {
     if (line.size() <= LineMemo::LongestShownLine)
-        return line;
-    return line.substr(0, LineMemo::LongestShownLine) + "\x85";
+        return std::string(line);
+    return std::string(line.substr(0, LineMemo::LongestShownLine)) + "\x85";
 }
 
 // A line made by hand longer than a shown line is shown whole until the next refill, which
 // the plain list cannot tell; the steps leave such lines out.
-bool isNewLongLine(const std::string& line, const std::string& shownBefore)
+bool isNewLongLine(std::string_view line, const std::string& shownBefore)
 {
     return line.size() > LineMemo::LongestShownLine && line != shownBefore;
 }
@@ -73,8 +73,8 @@ std::string ListSequence::step()
 
 std::string ListSequence::difference()
 {
-    const std::vector<std::string>& lines = memo_.view();
-    const std::vector<std::string>& expected = model_.view();
+    const LineStore& lines = memo_.view();
+    const LineStore& expected = model_.view();
     if (lines.size() != expected.size())
         return std::to_string(lines.size()) + " lines, expected " + std::to_string(expected.size());
     const auto differs = std::mismatch(lines.begin(), lines.end(), expected.begin());
@@ -84,7 +84,7 @@ std::string ListSequence::difference()
         return {};
     std::vector<std::string> shown;
     shown.reserve(expected.size());
-    for (const std::string& line : expected)
+    for (const std::string_view line : expected)
         shown.push_back(shownOf(line));
     if (linesFromMemoText(memo_.editor().text().toStdString()) != shown)
         return "the editor shows other lines";
@@ -184,8 +184,8 @@ std::string ListSequence::setAll()
 
 std::string ListSequence::reverse()
 {
-    const auto change = [](std::vector<std::string>& lines) {
-        std::reverse(lines.begin(), lines.end());
+    const auto change = [](LineStore& lines) {
+        std::reverse(lines.views().begin(), lines.views().end());
     };
     memo_.changeLines(change, LineList::NewPairs::None);
     model_.changeLines(change, LineList::NewPairs::None);
@@ -221,10 +221,11 @@ std::string ListSequence::typeText()
     const std::string shown = shownOf(whole);
     const std::size_t column = anyColumn(shown.size());
     const bool endsInLineBreak = documentEndsInLineBreak();
-    std::vector<std::string> pieces =
-        splitAtLineBreaks(shown.substr(0, column) + typed + shown.substr(column));
+    const std::string edited = shown.substr(0, column) + typed + shown.substr(column);
+    const std::vector<std::string_view> cut = splitAtLineBreaks(edited);
+    std::vector<std::string> pieces(cut.begin(), cut.end());
     if (std::any_of(pieces.begin(), pieces.end(),
-                    [&shown](const std::string& piece) { return isNewLongLine(piece, shown); }))
+                    [&shown](std::string_view piece) { return isNewLongLine(piece, shown); }))
         return "typing skipped";
     editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT,
                          static_cast<std::uintptr_t>(count == 0 ? 0 : positionOf(line, column)),

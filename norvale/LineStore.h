@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Lines held as views into blocks of text that the store owns. A million lines cost a few
+// dozen allocations instead of a million, lie next to each other in the order they came in,
+// and go back to the system whole when the store goes. A line written anew takes new room
+// and leaves its old bytes unused; once those outweigh the lines, the store packs itself.
+//
+// A view stays valid until the next call that adds or changes text.
+class LineStore {
+public:
+    LineStore() = default;
+    LineStore(std::initializer_list<std::string_view> lines);
+    // Lines given as strings are copied in; a list of them converts as a string does to a view.
+    LineStore(const std::vector<std::string>& lines);
+    LineStore(const LineStore& other);
+    LineStore& operator=(const LineStore& other);
+    LineStore(LineStore&& other) noexcept = default;
+    LineStore& operator=(LineStore&& other) noexcept = default;
+    ~LineStore() = default;
+
+    std::size_t size() const { return views_.size(); }
+    bool empty() const { return views_.empty(); }
+    std::string_view operator[](std::size_t index) const { return views_[index]; }
+    std::string_view front() const { return views_.front(); }
+    std::string_view back() const { return views_.back(); }
+    auto begin() const { return views_.cbegin(); }
+    auto end() const { return views_.cend(); }
+
+    void reserve(std::size_t lines) { views_.reserve(lines); }
+    std::size_t capacity() const { return views_.capacity(); }
+    void push_back(std::string_view text) { views_.push_back(keep(text)); }
+    // The same for a text given up by its owner: a long one becomes a block of its own
+    // instead of being copied.
+    void take(std::string&& text);
+    void set(std::size_t index, std::string_view text);
+    void insert(std::size_t at, const std::vector<std::string_view>& texts);
+    void erase(std::size_t first, std::size_t last);
+    void pop_back() { erase(size() - 1, size()); }
+    void clear();
+    // Moves the other store's lines to the end of this one, with their blocks.
+    void append(LineStore&& other);
+
+    // The views themselves, to reorder them or to cut a line into pieces of its own text.
+    // A view put here must come from this store, as a line or a part of one.
+    std::vector<std::string_view>& views() { return views_; }
+    // Copies a text into the store's blocks without making it a line: the view to put in
+    // views(). Valid until the next pack.
+    std::string_view keep(std::string_view text);
+    // Notes that no line shows this text any longer, and packs the store when the unused
+    // bytes outweigh the used ones.
+    void forget(std::string_view text);
+    void packIfWasteful();
+
+    // The bytes the store holds: its blocks and its views.
+    std::size_t heldBytes() const;
+    // The bytes a new block would take to keep a text of `length` bytes; 0 when the block
+    // being filled has room.
+    std::size_t blockBytesFor(std::size_t length) const;
+    std::vector<std::string> strings() const;
+
+    friend bool operator==(const LineStore& left, const LineStore& right);
+
+private:
+    void pack();
+    bool lastBlockHasRoom(std::size_t length) const;
+    // The block being filled, or a new one when that has no room for `length` more bytes.
+    std::string& blockWithRoom(std::size_t length);
+
+    std::vector<std::string_view> views_;
+    // Each block is filled within the room it was made with, so its bytes never move.
+    std::vector<std::unique_ptr<std::string>> blocks_;
+    std::size_t blockBytes_ = 0;
+    std::size_t unusedBytes_ = 0;
+};
