@@ -13,7 +13,7 @@
 namespace {
 
 // Eight bytes from `offset` as one big-endian number, zero-padded: a smaller key means a
-// smaller line, so most comparisons of a large sort never touch the strings.
+// smaller line, so most comparisons of a large sort never touch the text.
 std::uint64_t prefixKey(std::string_view line, std::size_t offset)
 {
     std::uint64_t key = 0;
@@ -36,7 +36,7 @@ bool keyLess(const SortEntry& left, const SortEntry& right)
 }
 
 // The keys alone first; only lines whose first sixteen bytes agree are then compared whole,
-// within their short run, so the strings are rarely looked at.
+// within their short run, so the text is rarely looked at.
 void sortEntries(SortEntries first, SortEntries last, const LineStore& lines)
 {
     std::sort(first, last, keyLess);

@@ -1,6 +1,7 @@
 #include "norvale/LineStore.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -39,6 +40,20 @@ LineStore& LineStore::operator=(const LineStore& other)
 {
     if (this != &other)
         *this = LineStore(other);
+    return *this;
+}
+
+LineStore::LineStore(LineStore&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+LineStore& LineStore::operator=(LineStore&& other) noexcept
+{
+    views_ = std::exchange(other.views_, {});
+    blocks_ = std::exchange(other.blocks_, {});
+    blockBytes_ = std::exchange(other.blockBytes_, 0);
+    unusedBytes_ = std::exchange(other.unusedBytes_, 0);
     return *this;
 }
 

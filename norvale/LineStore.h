@@ -21,8 +21,9 @@ public:
     LineStore(const std::vector<std::string>& lines);
     LineStore(const LineStore& other);
     LineStore& operator=(const LineStore& other);
-    LineStore(LineStore&& other) noexcept = default;
-    LineStore& operator=(LineStore&& other) noexcept = default;
+    // The store moved from is left empty.
+    LineStore(LineStore&& other) noexcept;
+    LineStore& operator=(LineStore&& other) noexcept;
     ~LineStore() = default;
 
     std::size_t size() const { return views_.size(); }
