@@ -3,6 +3,7 @@
 #include "norvale/LineList.h"
 #include "runtime/ByteFile.h"
 #include "runtime/Errors.h"
+#include "runtime/HugePages.h"
 #include "runtime/SafeSave.h"
 #include "runtime/SideBySide.h"
 
@@ -193,6 +194,7 @@ void readRecords(runtime::ByteFile& file, std::size_t first, std::size_t count, 
     constexpr auto RecordBytes = static_cast<std::size_t>(RecordSize);
     file.seek(static_cast<std::int64_t>(first) * RecordSize);
     texts.reserve(count);
+    runtime::adviseHugePages(texts.views());
     std::vector<unsigned char> block(std::min(count, RecordsPerBlock) * RecordBytes);
     for (std::size_t done = 0; done < count;) {
         const std::size_t records = std::min(count - done, RecordsPerBlock);
