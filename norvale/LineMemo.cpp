@@ -157,7 +157,7 @@ void LineMemo::readEditedLines() const
         std::min(static_cast<std::size_t>(edited.documentLines - tail), lines_.size());
     if (first < end && !read.empty())
         restoreUnchangedLine(read, lines_[first], lines_[end - 1]);
-    lines_.replace(first, end - std::min(first, end), std::move(read));
+    lines_.replace(first, end - std::min(first, end), read);
 }
 
 void LineMemo::restoreUnchangedLine(std::vector<std::string>& read, std::string_view first,

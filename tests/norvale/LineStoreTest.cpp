@@ -1,6 +1,7 @@
 #include "norvale/LineStore.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -94,10 +95,10 @@ TEST(LineStore, TakesALongTextWithoutCopyingIt)
 {
     LineStore store{"before"};
     std::string text(100000, 'x');
-    const char* room = text.data();
+    const auto room = reinterpret_cast<std::uintptr_t>(text.data());
     store.take(std::move(text));
     store.push_back("after");
-    EXPECT_EQ(store[1].data(), room);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(store[1].data()), room);
     EXPECT_EQ(store.strings(), (Lines{"before", std::string(100000, 'x'), "after"}));
     EXPECT_EQ(store[2].data(), store[0].data() + 6);
 }
