@@ -22,10 +22,12 @@ std::uint64_t prefixKey(std::string_view line, std::size_t offset)
     return key;
 }
 
+// A line with its first sixteen bytes as keys; the sorted entries give the lines back in
+// order, so the lines never move one by one.
 struct SortEntry {
     std::uint64_t head;
     std::uint64_t next;
-    std::uint32_t index;
+    std::string_view line;
 };
 
 using SortEntries = std::span<SortEntry>::iterator;
@@ -37,11 +39,11 @@ bool keyLess(const SortEntry& left, const SortEntry& right)
 
 // The keys alone first; only lines whose first sixteen bytes agree are then compared whole,
 // within their short run, so the text is rarely looked at.
-void sortEntries(SortEntries first, SortEntries last, const LineStore& lines)
+void sortEntries(SortEntries first, SortEntries last)
 {
     std::sort(first, last, keyLess);
-    const auto lineLess = [&lines](const SortEntry& left, const SortEntry& right) {
-        return LineLess(lines[left.index], lines[right.index]);
+    const auto lineLess = [](const SortEntry& left, const SortEntry& right) {
+        return LineLess(left.line, right.line);
     };
     for (auto run = first; run != last;) {
         const auto runEnd = std::find_if(run + 1, last, [&run](const SortEntry& entry) {
@@ -59,10 +61,10 @@ constexpr std::size_t SortSample = 1024;
 
 // The median key of a sample parts the entries in two of about the same size, equal keys
 // on one side, and the two parts are sorted side by side.
-void sortEntriesSideBySide(std::span<SortEntry> entries, const LineStore& lines)
+void sortEntriesSideBySide(std::span<SortEntry> entries)
 {
     if (entries.size() < SmallestSplitSort) {
-        sortEntries(entries.begin(), entries.end(), lines);
+        sortEntries(entries.begin(), entries.end());
         return;
     }
     std::vector<SortEntry> sample;
@@ -75,55 +77,29 @@ void sortEntriesSideBySide(std::span<SortEntry> entries, const LineStore& lines)
     const auto middle =
         std::partition(entries.begin(), entries.end(),
                        [&pivot](const SortEntry& entry) { return keyLess(entry, pivot); });
-    runtime::runSideBySide([&] { sortEntries(middle, entries.end(), lines); },
-                           [&] { sortEntries(entries.begin(), middle, lines); });
-}
-
-// The lines in sorted order, as the places they come from.
-std::unique_ptr<std::uint32_t[]> sortedOrder(const LineStore& lines)
-{
-    const std::size_t count = lines.size();
-    const auto storage = std::make_unique_for_overwrite<SortEntry[]>(count);
-    const std::span<SortEntry> entries(storage.get(), count);
-    runtime::adviseHugePages(storage.get(), count * sizeof(SortEntry));
-    // Each half also first touches its own fresh memory.
-    runtime::runInTwoHalves(count, SmallestSplitSort, [&](std::size_t first, std::size_t last) {
-        for (std::size_t index = first; index < last; ++index)
-            entries[index] = {prefixKey(lines[index], 0), prefixKey(lines[index], 8),
-                              static_cast<std::uint32_t>(index)};
-    });
-    sortEntriesSideBySide(entries, lines);
-    auto order = std::make_unique_for_overwrite<std::uint32_t[]>(count);
-    runtime::adviseHugePages(order.get(), count * sizeof(std::uint32_t));
-    runtime::runInTwoHalves(count, SmallestSplitSort, [&](std::size_t first, std::size_t last) {
-        for (std::size_t place = first; place < last; ++place)
-            order[place] = entries[place].index;
-    });
-    return order;
+    runtime::runSideBySide([&] { sortEntries(middle, entries.end()); },
+                           [&] { sortEntries(entries.begin(), middle); });
 }
 
 } // namespace
 
 void SortInLineOrder(LineStore& lines)
 {
-    const std::unique_ptr<std::uint32_t[]> order = sortedOrder(lines);
-    // Each line moves to its place along the cycles of the order, so sorting needs no
-    // second list of lines. The order is small enough to stay in the cache, so the next
-    // place is known at once and the moves of the lines overlap.
     std::vector<std::string_view>& views = lines.views();
-    for (std::size_t place = 0; place < views.size(); ++place) {
-        if (order[place] == place)
-            continue;
-        const std::string_view held = views[place];
-        for (std::size_t at = place;;) {
-            const std::size_t from = order[at];
-            order[at] = static_cast<std::uint32_t>(at);
-            if (from == place) {
-                views[at] = held;
-                break;
-            }
-            views[at] = views[from];
-            at = from;
+    const std::size_t count = views.size();
+    const auto storage = std::make_unique_for_overwrite<SortEntry[]>(count);
+    const std::span<SortEntry> entries(storage.get(), count);
+    runtime::adviseHugePages(storage.get(), count * sizeof(SortEntry));
+    // Each half also first touches its own fresh memory.
+    runtime::runInTwoHalves(count, SmallestSplitSort, [&](std::size_t first, std::size_t last) {
+        for (std::size_t index = first; index < last; ++index) {
+            const std::string_view line = views[index];
+            entries[index] = {prefixKey(line, 0), prefixKey(line, 8), line};
         }
-    }
+    });
+    sortEntriesSideBySide(entries);
+    runtime::runInTwoHalves(count, SmallestSplitSort, [&](std::size_t first, std::size_t last) {
+        for (std::size_t place = first; place < last; ++place)
+            views[place] = entries[place].line;
+    });
 }

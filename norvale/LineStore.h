@@ -12,7 +12,8 @@
 // and go back to the system whole when the store goes. A line written anew takes new room
 // and leaves its old bytes unused; once those outweigh the lines, the store packs itself.
 //
-// A view stays valid until the next call that adds or changes text.
+// Blocks never move, so a view stays valid while text is added; a pack moves every line,
+// and only set(), erase() and packIfWasteful() pack.
 class LineStore {
 public:
     LineStore() = default;
@@ -54,9 +55,9 @@ public:
     // Copies a text into the store's blocks without making it a line: the view to put in
     // views(). Valid until the next pack.
     std::string_view keep(std::string_view text);
-    // Notes that no line shows this text any longer, and packs the store when the unused
-    // bytes outweigh the used ones.
+    // Notes that no line shows this text any longer.
     void forget(std::string_view text);
+    // Packs the lines into new blocks once the text forgotten outweighs the lines.
     void packIfWasteful();
 
     // The bytes the store holds: its blocks and its views.
