@@ -21,8 +21,6 @@ constexpr std::int64_t SmallestSplitSize = std::int64_t{4} << 20;
 // How far past the middle a LF is looked for.
 constexpr std::size_t SplitSearch = std::size_t{64} << 10;
 
-constexpr std::size_t LongLine = std::size_t{1} << 16;
-
 constexpr std::int64_t ToTheEnd = std::numeric_limits<std::int64_t>::max();
 
 // Where the second part starts: right after the first LF past the middle, since a LF
@@ -43,6 +41,12 @@ std::int64_t secondPartStart(runtime::ByteFile& file, std::int64_t size)
     return from + (lineFeed - bytes.begin()) + 1;
 }
 
+// The room for views the lines grow to when they have none left.
+std::size_t grownCapacity(const LineStore& lines)
+{
+    return std::max<std::size_t>(lines.capacity() * 2, 64);
+}
+
 // Raises std::bad_alloc, as the allocator would, when keeping a line of `length` more bytes
 // would take the lines past `budget`: with a new block, and with a larger vector of views
 // held beside the old one while it fills.
@@ -50,7 +54,7 @@ void requireRoomForLine(const LineStore& lines, std::size_t length, std::uint64_
 {
     std::uint64_t needed = lines.heldBytes() + lines.blockBytesFor(length);
     if (lines.size() == lines.capacity())
-        needed += std::max<std::size_t>(lines.capacity() * 2, 64) * sizeof(std::string_view);
+        needed += grownCapacity(lines) * sizeof(std::string_view);
     if (needed > budget)
         throw std::bad_alloc();
 }
@@ -75,9 +79,9 @@ void readCutLines(runtime::ByteFile& file, std::int64_t end, std::uint64_t memor
         ReadUrlLine(file, line);
         requireRoomForLine(lines, line.size(), memoryBudget);
         if (lines.size() == lines.capacity())
-            lines.reserve(std::max<std::size_t>(lines.capacity() * 2, 64));
-        lines.take(line.size() < LongLine ? CutAtSeparator(line, 1)
-                                          : CutAtSeparator(std::move(line), 1));
+            lines.reserve(grownCapacity(lines));
+        lines.take(line.size() < LineStore::OwnBlockText ? CutAtSeparator(line, 1)
+                                                         : CutAtSeparator(std::move(line), 1));
     }
 }
 

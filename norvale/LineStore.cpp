@@ -8,8 +8,6 @@ namespace {
 // Blocks start small, for the lists of a few lines, and each is twice the last up to this.
 constexpr std::size_t SmallestBlock = 256;
 constexpr std::size_t LargestBlock = std::size_t{1} << 20;
-// From this length a text moved in keeps its own block.
-constexpr std::size_t OwnBlockText = std::size_t{1} << 16;
 // Unused bytes up to this are never worth a pack.
 constexpr std::size_t TolerableUnused = std::size_t{1} << 20;
 
@@ -17,23 +15,17 @@ constexpr std::size_t TolerableUnused = std::size_t{1} << 20;
 
 LineStore::LineStore(std::initializer_list<std::string_view> lines)
 {
-    reserve(lines.size());
-    for (const std::string_view line : lines)
-        push_back(line);
+    pushAll(lines);
 }
 
 LineStore::LineStore(const std::vector<std::string>& lines)
 {
-    reserve(lines.size());
-    for (const std::string& line : lines)
-        push_back(line);
+    pushAll(lines);
 }
 
 LineStore::LineStore(const LineStore& other)
 {
-    reserve(other.size());
-    for (const std::string_view line : other)
-        push_back(line);
+    pushAll(other);
 }
 
 LineStore& LineStore::operator=(const LineStore& other)

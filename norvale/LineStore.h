@@ -16,6 +16,9 @@
 // and only set(), erase() and packIfWasteful() pack.
 class LineStore {
 public:
+    // From this length a text given up by its owner keeps its own room instead of a copy.
+    static constexpr std::size_t OwnBlockText = std::size_t{1} << 16;
+
     LineStore() = default;
     LineStore(std::initializer_list<std::string_view> lines);
     // Lines given as strings are copied in; a list of them converts as a string does to a view.
@@ -70,6 +73,13 @@ public:
     friend bool operator==(const LineStore& left, const LineStore& right);
 
 private:
+    template <typename Lines>
+    void pushAll(const Lines& lines)
+    {
+        reserve(size() + lines.size());
+        for (const std::string_view line : lines)
+            push_back(line);
+    }
     void pack();
     bool lastBlockHasRoom(std::size_t length) const;
     // The block being filled, or a new one when that has no room for `length` more bytes.
