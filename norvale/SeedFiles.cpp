@@ -19,8 +19,8 @@ namespace {
 // Records move in blocks of this many, so a million-line save or load costs a few
 // hundred system calls.
 constexpr std::size_t RecordsPerBlock = 4096;
-// The disk starts on each this many blocks of records as soon as they are written.
-constexpr std::size_t BlocksPerWriteBack = 8;
+// Each this many blocks of records go to the disk while the next ones are made.
+constexpr std::size_t BlocksPerWriteBehind = 8;
 // Below this many records one thread loads them all.
 constexpr std::size_t SmallestSplitLoad = std::size_t{1} << 16;
 
@@ -69,8 +69,8 @@ void writeRecords(const LineStore& lines, const std::string& name)
             record += sizeof(TSeedRecord::bytes);
         }
         file.write(block.data(), block.size());
-        if (++blocks % BlocksPerWriteBack == 0)
-            file.startWriteBack();
+        if (++blocks % BlocksPerWriteBehind == 0)
+            file.writeBehind();
     }
     file.sync();
     file.close();

@@ -33,6 +33,8 @@ void ByteFile::open(const std::string& name, Opening opening)
     handle_ = openHandle(systemName, opening);
     systemName_ = std::move(systemName);
     position_ = 0;
+    writingBehindFrom_ = 0;
+    writingBehindTo_ = 0;
     dropBuffer();
 }
 
@@ -44,6 +46,8 @@ void ByteFile::openSameAs(const ByteFile& other)
     handle_ = duplicateHandle(other.handle_, other.systemName_);
     systemName_ = other.systemName_;
     position_ = 0;
+    writingBehindFrom_ = 0;
+    writingBehindTo_ = 0;
     dropBuffer();
 }
 

@@ -53,10 +53,12 @@ public:
     void skip(std::size_t count);
     // Waits until what was written is on the disk.
     void sync();
-    // Starts putting what was written so far on the disk without waiting, so that a long
-    // write and the disk work side by side and the closing sync() has little left to wait
-    // for. Failures are left for sync() to report.
-    void startWriteBack();
+    // For a long write, called after every few megabytes: starts putting what was written
+    // since the last call on the disk, waits until what the last call started is there,
+    // and lets the system's cache forget that part. The write and the disk then work side
+    // by side, the cache holds a few megabytes of the file instead of all of it, and the
+    // closing sync() has little left to wait for.
+    void writeBehind();
 
 private:
     enum class Opening { Existing, Create };
@@ -80,6 +82,9 @@ private:
     std::vector<unsigned char> buffer_;
     std::int64_t bufferOffset_ = 0;
     std::size_t bufferLength_ = 0;
+    // The bytes whose way to the disk the last writeBehind() started.
+    std::int64_t writingBehindFrom_ = 0;
+    std::int64_t writingBehindTo_ = 0;
 };
 
 // Puts `source` in the place of `target` in one step, so a reader sees either the old

@@ -4,6 +4,7 @@
 #include "runtime/FaultInjection.h"
 #include "runtime/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -148,10 +149,27 @@ void ByteFile::sync()
         raiseSystemError(errno, systemName_);
 }
 
-void ByteFile::startWriteBack()
+// A cache that fills with a long write takes pages the system must first find; a write
+// that reuses the few it keeps goes at the speed of the disk, steadily.
+void ByteFile::writeBehind()
 {
     requireOpen();
-    ::sync_file_range(descriptorOf(handle_), 0, 0, SYNC_FILE_RANGE_WRITE);
+    const int descriptor = descriptorOf(handle_);
+    if (position_ > writingBehindTo_)
+        ::sync_file_range(descriptor, writingBehindTo_, position_ - writingBehindTo_,
+                          SYNC_FILE_RANGE_WRITE);
+    if (writingBehindTo_ > writingBehindFrom_) {
+        const std::int64_t length = writingBehindTo_ - writingBehindFrom_;
+        raiseInjectedFault(SystemCall::Sync, systemName_);
+        if (::sync_file_range(descriptor, writingBehindFrom_, length,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                  SYNC_FILE_RANGE_WAIT_AFTER) != 0 &&
+            errno != EINVAL && errno != ESPIPE)
+            raiseSystemError(errno, systemName_);
+        ::posix_fadvise(descriptor, writingBehindFrom_, length, POSIX_FADV_DONTNEED);
+    }
+    writingBehindFrom_ = writingBehindTo_;
+    writingBehindTo_ = std::max(position_, writingBehindTo_);
 }
 
 std::size_t ByteFile::readAt(std::int64_t offset, void* buffer, std::size_t count)

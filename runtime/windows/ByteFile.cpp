@@ -154,8 +154,9 @@ void ByteFile::sync()
         raiseLastError(systemName_);
 }
 
-// Windows has no call that starts the write-back without waiting for it.
-void ByteFile::startWriteBack()
+// Windows has no call that starts the write-back without waiting for it, and its cache
+// makes room for a long write by itself.
+void ByteFile::writeBehind()
 {
     requireOpen();
 }

@@ -32,7 +32,7 @@ std::vector<std::string> ScratchFolder::filesBesideThePair(const std::filesystem
     return names;
 }
 
-std::string ScratchFolder::seedRecords(std::initializer_list<std::string_view> lines)
+std::string ScratchFolder::seedRecords(const std::vector<std::string>& lines)
 {
     std::string bytes;
     for (const std::string_view line : lines) {

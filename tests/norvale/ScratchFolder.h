@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <initializer_list>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // Each test runs in a folder of its own, because the seed files have fixed names in the
@@ -26,7 +24,7 @@ protected:
     static std::vector<std::string> filesBesideThePair(const std::filesystem::path& folder = ".");
 
     // The bytes "firsturls.txt" holds for these lines.
-    static std::string seedRecords(std::initializer_list<std::string_view> lines);
+    static std::string seedRecords(const std::vector<std::string>& lines);
     // The bytes "firstindex.idx" holds for this many records.
     static std::string seedIndex(int count);
 

@@ -139,6 +139,25 @@ TEST_F(FailingSaveTest, EveryFailingCallLeavesAWholePair)
     expectEveryFailingCallLeavesAWholePair();
 }
 
+// A long save waits for each part of the list file to reach the disk while it makes the
+// next; a disk that fails meanwhile fails the save there, and the next save is whole.
+TEST_F(FailingSaveTest, DiskFailingDuringALongSaveKeepsTheOldPair)
+{
+    Lines longList;
+    for (int number = 0; number < 80000; ++number)
+        longList.push_back("www.sito" + std::to_string(number) + ".it/");
+    failNth(runtime::SystemCall::Sync, 1, systemtesting::DeviceError);
+    EXPECT_THROW(SaveSeedList(VectorLineList(longList)), runtime::IoError);
+    runtime::setFaultHook({});
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"old"}));
+    EXPECT_EQ(readFile("firstindex.idx"), seedIndex(1));
+    EXPECT_EQ(leftovers(), Lines{});
+
+    SaveSeedList(VectorLineList(longList));
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords(longList));
+    EXPECT_EQ(readFile("firstindex.idx"), seedIndex(static_cast<int>(longList.size())));
+}
+
 using RepairTest = ScratchFolder;
 
 // A save that died leaves its aside files and, between its two renames, an index that
