@@ -63,12 +63,13 @@ void requireRoomForLine(const LineStore& lines, std::size_t length, std::uint64_
 constexpr std::size_t ProgressStep = 4096;
 
 // Reads the cut lines from the file's position to `end`, which is a line start, or to the
-// file's end. One scratch line keeps its room; a long one is handed over rather than
-// copied, so that it is never held twice.
+// file's end. Two scratch lines, as read and as cut, keep their room; a long line is handed
+// over rather than copied, so that it is never held twice.
 void readCutLines(runtime::ByteFile& file, std::int64_t end, std::uint64_t memoryBudget,
                   ReadingProgress& progress, LineStore& lines)
 {
     std::string line;
+    std::string cut;
     for (std::size_t counted = 0; file.position() < end && !file.eof(); ++counted) {
         if (counted == ProgressStep) {
             progress.lines += counted;
@@ -80,8 +81,12 @@ void readCutLines(runtime::ByteFile& file, std::int64_t end, std::uint64_t memor
         requireRoomForLine(lines, line.size(), memoryBudget);
         if (lines.size() == lines.capacity())
             lines.reserve(grownCapacity(lines));
-        lines.take(line.size() < LineStore::OwnBlockText ? CutAtSeparator(line, 1)
-                                                         : CutAtSeparator(std::move(line), 1));
+        if (line.size() < LineStore::OwnBlockText) {
+            CutAtSeparator(line, 1, cut);
+            lines.push_back(cut);
+        } else {
+            lines.take(CutAtSeparator(std::move(line), 1));
+        }
     }
 }
 

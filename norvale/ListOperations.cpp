@@ -81,6 +81,15 @@ std::string CutAtSeparator(std::string Text, int N)
     return ZebrikStringLibrary::SubStrEllipsis(Text, 1, static_cast<int>(position) + 1);
 }
 
+void CutAtSeparator(std::string_view Text, int N, std::string& Cut)
+{
+    const std::size_t position = cutPosition(Text, N);
+    if (position == std::string_view::npos)
+        Cut.assign(Text);
+    else
+        ZebrikStringLibrary::AssignSubStrEllipsis(Cut, Text, 1, static_cast<int>(position) + 1);
+}
+
 void ImportList(LineList& List, const std::string& FileName, const std::function<void()>& AfterRead)
 {
     ImportList(List, FileName, AfterRead,

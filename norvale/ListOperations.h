@@ -22,6 +22,8 @@ void ReadUrlLine(runtime::ByteFile& File, std::string& Line);
 // Text cut at its separator number N + 1 ("/" and "\" alike) with SubStrEllipsis; a text
 // with fewer separators is returned unchanged.
 std::string CutAtSeparator(std::string Text, int N);
+// The same into Cut, whose room is kept from line to line.
+void CutAtSeparator(std::string_view Text, int N, std::string& Cut);
 
 // Replaces the list by the cut lines of the file and then runs AfterRead, which sorts,
 // removes duplicates and saves. A name that cannot be opened, or that is not a plain file,
