@@ -27,6 +27,10 @@ class CutAtSeparatorTest : public ::testing::TestWithParam<CutCase> {};
 TEST_P(CutAtSeparatorTest, CutsAtSeparatorNPlusOne)
 {
     EXPECT_EQ(CutAtSeparator(GetParam().text, GetParam().n), GetParam().cut);
+    // The form that reuses a scratch line keeps nothing of what the line held before.
+    std::string scratch(400, 'z');
+    CutAtSeparator(GetParam().text, GetParam().n, scratch);
+    EXPECT_EQ(scratch, GetParam().cut);
 }
 
 std::string withSeparatorsAt(std::initializer_list<int> positions)
