@@ -154,8 +154,8 @@ void ByteFile::sync()
         raiseLastError(systemName_);
 }
 
-// Windows has no call that starts the write-back without waiting for it, and its cache
-// makes room for a long write by itself.
+// Windows has no call that starts the write-back without waiting for it; the closing
+// sync() puts the whole file on the disk.
 void ByteFile::writeBehind()
 {
     requireOpen();
