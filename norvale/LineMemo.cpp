@@ -181,17 +181,9 @@ void LineMemo::restoreUnchangedLine(std::vector<std::string>& read, std::string_
 int LineMemo::count() const
 {
     if (changingAside_)
-        return shownCount();
+        return countAside_;
     readEditedLines();
     return static_cast<int>(lines_.size());
-}
-
-int LineMemo::shownCount() const
-{
-    const long lines = editor_->lineCount();
-    const bool endsInLineBreak =
-        editor_->send(MemoEditor::SCI_LINELENGTH, static_cast<unsigned long>(lines - 1)) == 0;
-    return static_cast<int>(endsInLineBreak ? lines - 1 : lines);
 }
 
 std::string LineMemo::get(int index) const
@@ -308,7 +300,8 @@ void LineMemo::changeLines(const LinesChange& change, NewPairs pairs)
         changeLinesInPlace(lines, change, pairs);
         return;
     }
-    // Meanwhile the document shows the list from before, and the count is its count.
+    // Meanwhile the count, and the document unless put away, are the list's from before.
+    countAside_ = static_cast<int>(lines.size());
     const QScopedValueRollback changing(changingAside_, true);
     // The refill waits until the change has ended.
     const auto refillAfter = qScopeGuard([this] { updateTimer_->start(); });
@@ -355,6 +348,18 @@ void LineMemo::setLines(LineStore lines)
     lines_.lines() = std::move(lines);
     edited_.reset();
     markDocumentStale();
+}
+
+void LineMemo::runWithoutDocument(const std::function<void()>& work)
+{
+    readEditedLines();
+    editor_->startNewDocument();
+    markDocumentStale();
+    countAside_ = static_cast<int>(lines_.size());
+    // Nothing refills the document from the list the work may replace, until it has ended.
+    const QScopedValueRollback aside(changingAside_, true);
+    const auto refillAfter = qScopeGuard([this] { updateTimer_->start(); });
+    work();
 }
 
 void LineMemo::markDocumentStale()

@@ -67,6 +67,10 @@ public:
     QsciScintilla& editor();
     // Puts lines set in bulk into the document now.
     void updateDocument();
+    // Runs `work`, which reads a new list aside, with the document put away, so that its
+    // memory is free for the new lines; the box is empty meanwhile and shows the list, new
+    // or kept, once `work` has ended.
+    void runWithoutDocument(const std::function<void()>& work);
     bool documentShown() const { return !documentStale_; }
 
 protected:
@@ -94,8 +98,6 @@ private:
     // Runs the list's own edit of one place on the lines and, when shown, on the document.
     void editBoth(const std::function<void()>& document,
                   const std::function<void(LineStore&)>& lines);
-    // The lines the document shows, when the lines themselves may not be looked at.
-    int shownCount() const;
     void markDocumentStale();
     void keepDocumentStale();
     // Fills a new document with the lines; false when a request to quit stopped it.
@@ -110,5 +112,7 @@ private:
     bool editingBoth_ = false;
     // A bulk change of a long list runs on another thread, which alone may touch the lines.
     bool changingAside_ = false;
+    // The list's count when the change aside began, which the count stays meanwhile.
+    int countAside_ = 0;
     QTimer* updateTimer_ = nullptr;
 };

@@ -115,6 +115,7 @@ void MemoEditor::startNewDocument()
 {
     // The list shows no styles; a document that keeps none needs half the memory.
     adoptDocument(sendForPointer(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE));
+    sendWholeTextNotice();
 }
 
 bool MemoEditor::loadDocument(std::size_t bytes, const Fill& fill)

@@ -36,6 +36,8 @@ public:
     // own while the windows repaint and answer the desktop, an empty one shown meanwhile; a
     // request to quit stops that filling, and then the empty one stays and this gives false.
     bool loadDocument(std::size_t bytes, const Fill& fill);
+    // Shows a new empty document, and tells screen readers; the old one goes whole.
+    void startNewDocument();
     // Runs document edits that keep no undo and send no per-change notice.
     void editQuietly(const std::function<void()>& edits);
 
@@ -50,7 +52,6 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
-    void startNewDocument();
     // Shows a document just made, whose one reference it takes over.
     void adoptDocument(void* document);
     void sendWholeTextNotice();

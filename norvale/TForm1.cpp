@@ -183,11 +183,15 @@ void TForm1::Button3Click()
             saveWhileShowing();
         },
         [this](const std::function<void()>& read, ReadingProgress& progress) {
-            // Meanwhile the count shows the lines read so far; a stop request, which ends
-            // every event loop, stops the reading and the import with it.
+            // Meanwhile the count shows the lines read so far, and the box is empty, so that
+            // the memory of the list shown is free for the new one; a stop request, which
+            // ends every event loop, stops the reading and the import with it.
             reading_ = &progress;
             const auto readingDone = qScopeGuard([this] { reading_ = nullptr; });
-            runtime::runAsideAnswering(read, {}, [&progress] { progress.stopRequested = true; });
+            Memo1->runWithoutDocument([&] {
+                runtime::runAsideAnswering(read, {},
+                                           [&progress] { progress.stopRequested = true; });
+            });
         });
 }
 

@@ -409,6 +409,34 @@ TEST_F(LineMemoTest, BulkLinesReachTheDocumentWhenLookedAtOrWhenTheLoopRuns)
     }
 }
 
+// While a new list is read aside the document is put away, its memory free for the new
+// lines: a line typed before is in the list first, and the list, new or kept, is shown
+// once the reading has ended.
+TEST_F(LineMemoTest, DocumentPutAwayForAReadingShowsTheListAfterIt)
+{
+    memo.show();
+    memo.setLines({"b.org", "c.org"});
+    memo.updateDocument();
+    QTest::keyClicks(&memo.editor(), QStringLiteral("a.org"));
+    QTest::keyClick(&memo.editor(), Qt::Key_Return);
+    QString shownMeanwhile = QStringLiteral("not looked at");
+    int countMeanwhile = -1;
+    memo.runWithoutDocument([&] {
+        QCoreApplication::processEvents();
+        shownMeanwhile = heldEditor(memo).text();
+        countMeanwhile = memo.count();
+    });
+    EXPECT_EQ(shownMeanwhile, QString());
+    EXPECT_EQ(countMeanwhile, 3);
+    EXPECT_EQ(memo.lines(), (Lines{"a.org", "b.org", "c.org"}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(memo.documentShown());
+    EXPECT_EQ(documentOf(memo), "a.org\r\nb.org\r\nc.org\r\n");
+
+    memo.runWithoutDocument([&] { memo.setLines({"new.org"}); });
+    EXPECT_EQ(documentOf(memo), "new.org\r\n");
+}
+
 // Filling the editor with a list of many megabytes takes a while: the windows go on
 // repainting and answering meanwhile, and the document then holds the whole list.
 TEST_F(LineMemoTest, WindowsAnswerWhileALargeListFillsTheDocument)
