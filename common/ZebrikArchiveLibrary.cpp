@@ -15,6 +15,13 @@ bool isLineEnd(unsigned char byte)
     return byte == CR || byte == LF;
 }
 
+// Appends as characters; an append from a range of unsigned bytes would first copy them
+// into a string of its own.
+void appendBytes(std::string& line, const unsigned char* first, const unsigned char* last)
+{
+    line.append(reinterpret_cast<const char*>(first), static_cast<std::size_t>(last - first));
+}
+
 // Scans what the file has read ahead instead of reading a byte at a time; the result is
 // that of reading byte by byte up to and including the line end.
 template <typename Keep>
@@ -22,21 +29,22 @@ void readLineKeeping(runtime::ByteFile& File, Keep keep, std::string& line)
 {
     line.clear();
     for (auto bytes = File.buffered(); !bytes.empty(); bytes = File.buffered()) {
-        auto byte = bytes.begin();
-        auto run = byte;
-        for (; byte != bytes.end() && !isLineEnd(*byte); ++byte) {
+        const unsigned char* byte = bytes.data();
+        const unsigned char* const end = byte + bytes.size();
+        const unsigned char* run = byte;
+        for (; byte != end && !isLineEnd(*byte); ++byte) {
             if (!keep(*byte)) {
-                line.append(run, byte);
+                appendBytes(line, run, byte);
                 run = byte + 1;
             }
         }
-        line.append(run, byte);
-        if (byte == bytes.end()) {
+        appendBytes(line, run, byte);
+        if (byte == end) {
             File.skip(bytes.size());
             continue;
         }
         const unsigned char lineEnd = *byte;
-        File.skip(static_cast<std::size_t>(byte - bytes.begin()) + 1);
+        File.skip(static_cast<std::size_t>(byte - bytes.data()) + 1);
         // After a CR the next byte goes, whatever it is, unless the file has ended.
         if (lineEnd == CR && !File.buffered().empty())
             File.skip(1);
