@@ -22,8 +22,9 @@ std::uint64_t prefixKey(std::string_view line, std::size_t offset)
     return key;
 }
 
-// A line with its first sixteen bytes as keys; the sorted entries give the lines back in
-// order, so the lines never move one by one.
+// A line with sixteen of its bytes as keys, its first sixteen until lines that share them
+// are sorted by the next; the sorted entries give the lines back in order, so the lines
+// never move one by one.
 struct SortEntry {
     std::uint64_t head;
     std::uint64_t next;
@@ -37,22 +38,51 @@ bool keyLess(const SortEntry& left, const SortEntry& right)
     return left.head != right.head ? left.head < right.head : left.next < right.next;
 }
 
-// The keys alone first; only lines whose first sixteen bytes agree are then compared whole,
-// within their short run, so the text is rarely looked at.
-void sortEntries(SortEntries first, SortEntries last)
+// Lines that still tie after the keys from this offset are compared whole.
+constexpr std::size_t LastKeyedOffset = 64;
+
+void sortByKeysFrom(SortEntries first, SortEntries last, std::size_t offset);
+
+// Sorts each run of entries whose keys tie by the sixteen bytes that follow, so that a run
+// is read once per level instead of at every comparison of a sort.
+void sortTiedRuns(SortEntries first, SortEntries last, std::size_t offset)
 {
-    std::sort(first, last, keyLess);
-    const auto lineLess = [](const SortEntry& left, const SortEntry& right) {
-        return LineLess(left.line, right.line);
-    };
     for (auto run = first; run != last;) {
         const auto runEnd = std::find_if(run + 1, last, [&run](const SortEntry& entry) {
             return entry.head != run->head || entry.next != run->next;
         });
         if (runEnd - run > 1)
-            std::sort(run, runEnd, lineLess);
+            sortByKeysFrom(run, runEnd, offset + 16);
         run = runEnd;
     }
+}
+
+// Entries whose lines agree before `offset` are sorted by the sixteen bytes from there, and
+// a short line sorts as if padded with zero bytes; lines that tie on every key they have
+// are compared whole.
+void sortByKeysFrom(SortEntries first, SortEntries last, std::size_t offset)
+{
+    const bool anyLineGoesOn = std::any_of(
+        first, last, [offset](const SortEntry& entry) { return entry.line.size() > offset; });
+    if (!anyLineGoesOn || offset > LastKeyedOffset) {
+        std::sort(first, last, [](const SortEntry& left, const SortEntry& right) {
+            return LineLess(left.line, right.line);
+        });
+        return;
+    }
+    // The keys from offset 0 are the ones the entries were made with.
+    if (offset > 0) {
+        for (auto entry = first; entry != last; ++entry)
+            *entry = {prefixKey(entry->line, offset), prefixKey(entry->line, offset + 8),
+                      entry->line};
+    }
+    std::sort(first, last, keyLess);
+    sortTiedRuns(first, last, offset);
+}
+
+void sortEntries(SortEntries first, SortEntries last)
+{
+    sortByKeysFrom(first, last, 0);
 }
 
 // Below this many lines one thread sorts them all.

@@ -153,22 +153,27 @@ TEST(SortLines, AgreesWithTheSelectionSortOnRandomLines)
     expectSelectionSortOrder(lines);
 }
 
-// Long lines that share their start and differ, or end, around byte 16, with NUL and high
-// bytes where a zero-padded key could mistake them, also come out in the reference order.
+// Long lines that share their start and differ, or end, around each sixteenth byte and
+// past the last that keys are taken from, with NUL and high bytes where a zero-padded key
+// could mistake them, also come out in the reference order.
 TEST(SortLines, AgreesWithTheSelectionSortOnLinesSharingALongStart)
 {
-    std::mt19937 random(67890);
-    const std::string start = "www.example.org/";
-    Lines lines;
-    for (int index = 0; index < 300; ++index) {
-        std::string line = start.substr(0, 13 + random() % 4);
-        line.append(random() % 5, '\0');
-        for (char& byte : line)
-            if (&byte >= line.data() + 13 && random() % 3 == 0)
-                byte = "a\0\xFF\x80"[random() % 4];
-        lines.push_back(line);
+    const std::string start = "www.example.org/archivio/2026/dicembre/notizie/cronaca/"
+                              "pagina-principale/indice.html";
+    for (const std::size_t shared : {13U, 29U, 45U, 61U, 77U, 93U}) {
+        SCOPED_TRACE(shared);
+        std::mt19937 random(67890);
+        Lines lines;
+        for (int index = 0; index < 300; ++index) {
+            std::string line = start.substr(0, shared + random() % 4);
+            line.append(random() % 5, '\0');
+            for (std::size_t at = shared; at < line.size(); ++at)
+                if (random() % 3 == 0)
+                    line[at] = "a\0\xFF\x80"[random() % 4];
+            lines.push_back(line);
+        }
+        expectSelectionSortOrder(lines);
     }
-    expectSelectionSortOrder(lines);
 }
 
 // Lists long enough to be sorted in two parts: lines that differ early, and lines that all
