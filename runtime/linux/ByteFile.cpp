@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace runtime {
@@ -44,6 +46,16 @@ void keepOwner(const std::string& systemName, const struct stat& status)
 {
     if (::chown(systemName.c_str(), status.st_uid, status.st_gid) != 0)
         static_cast<void>(::chown(systemName.c_str(), static_cast<uid_t>(-1), status.st_gid));
+}
+
+// Closes a descriptor on a thread of its own, or here when no thread can start.
+void closeAside(int descriptor)
+{
+    try {
+        std::thread([descriptor] { ::close(descriptor); }).detach();
+    } catch (const std::system_error&) {
+        ::close(descriptor);
+    }
 }
 
 struct stat statusOf(std::intptr_t handle, const std::string& systemName)
@@ -204,8 +216,17 @@ void replaceFile(const std::string& source, const std::string& target)
             raiseSystemError(errno, systemSource);
     }
     raiseInjectedFault(SystemCall::Rename, systemTarget);
-    if (::rename(systemSource.c_str(), systemTarget.c_str()) != 0)
-        raiseSystemError(errno, systemTarget);
+    // Freeing a large file's blocks takes the system tens of milliseconds, paid by whoever
+    // drops its last reference: held open across the rename, the old file is let go on a
+    // thread of its own instead of inside the save.
+    const int oldFile = status && S_ISREG(status->st_mode)
+                            ? ::open(systemTarget.c_str(), O_RDONLY | O_CLOEXEC)
+                            : -1;
+    const int failure = ::rename(systemSource.c_str(), systemTarget.c_str()) != 0 ? errno : 0;
+    if (oldFile >= 0)
+        closeAside(oldFile);
+    if (failure != 0)
+        raiseSystemError(failure, systemTarget);
 }
 
 std::optional<std::int64_t> existingFileSize(const std::string& name)
