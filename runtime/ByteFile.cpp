@@ -30,12 +30,8 @@ void ByteFile::open(const std::string& name, Opening opening)
     if (name.empty())
         throw IoError(IoCode::InvalidFilename);
     std::string systemName = toSystemPath(name);
-    handle_ = openHandle(systemName, opening);
-    systemName_ = std::move(systemName);
-    position_ = 0;
-    writingBehindFrom_ = 0;
-    writingBehindTo_ = 0;
-    dropBuffer();
+    const std::intptr_t handle = openHandle(systemName, opening);
+    startOn(handle, std::move(systemName));
 }
 
 void ByteFile::openSameAs(const ByteFile& other)
@@ -43,8 +39,13 @@ void ByteFile::openSameAs(const ByteFile& other)
     other.requireOpen();
     if (isOpen())
         close();
-    handle_ = duplicateHandle(other.handle_, other.systemName_);
-    systemName_ = other.systemName_;
+    startOn(duplicateHandle(other.handle_, other.systemName_), other.systemName_);
+}
+
+void ByteFile::startOn(std::intptr_t handle, std::string systemName)
+{
+    handle_ = handle;
+    systemName_ = std::move(systemName);
     position_ = 0;
     writingBehindFrom_ = 0;
     writingBehindTo_ = 0;

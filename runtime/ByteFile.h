@@ -65,6 +65,9 @@ private:
     static constexpr std::intptr_t NoHandle = -1;
 
     void open(const std::string& name, Opening opening);
+    // Takes on a freshly opened handle, at position 0, with nothing read ahead or written
+    // behind.
+    void startOn(std::intptr_t handle, std::string systemName);
     // Opens the file by its system name and returns the system's handle for it.
     static std::intptr_t openHandle(const std::string& systemName, Opening opening);
     // A second handle for the same open file.
