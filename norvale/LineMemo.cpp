@@ -300,12 +300,19 @@ void LineMemo::changeLines(const LinesChange& change, NewPairs pairs)
         changeLinesInPlace(lines, change, pairs);
         return;
     }
-    // Meanwhile the count, and the document unless put away, are the list's from before.
-    countAside_ = static_cast<int>(lines.size());
-    const QScopedValueRollback changing(changingAside_, true);
-    // The refill waits until the change has ended.
+    runWithListAside([&] {
+        runtime::runAsideAnswering([&] { changeLinesInPlace(lines, change, pairs); }, {}, {});
+    });
+}
+
+void LineMemo::runWithListAside(const std::function<void()>& work)
+{
+    // Meanwhile the count, and the document unless put away, are the list's from before;
+    // nothing refills the document from a list being changed or replaced.
+    countAside_ = static_cast<int>(lines_.size());
+    const QScopedValueRollback aside(changingAside_, true);
     const auto refillAfter = qScopeGuard([this] { updateTimer_->start(); });
-    runtime::runAsideAnswering([&] { changeLinesInPlace(lines, change, pairs); }, {}, {});
+    work();
 }
 
 bool LineMemo::fitsTheDocument(const LineStore& lines, std::uint64_t limit)
@@ -355,11 +362,7 @@ void LineMemo::runWithoutDocument(const std::function<void()>& work)
     readEditedLines();
     editor_->startNewDocument();
     markDocumentStale();
-    countAside_ = static_cast<int>(lines_.size());
-    // Nothing refills the document from the list the work may replace, until it has ended.
-    const QScopedValueRollback aside(changingAside_, true);
-    const auto refillAfter = qScopeGuard([this] { updateTimer_->start(); });
-    work();
+    runWithListAside(work);
 }
 
 void LineMemo::markDocumentStale()

@@ -98,6 +98,9 @@ private:
     // Runs the list's own edit of one place on the lines and, when shown, on the document.
     void editBoth(const std::function<void()>& document,
                   const std::function<void(LineStore&)>& lines);
+    // Runs `work`, during which another thread may change or replace the lines; the
+    // document is refilled once it has ended.
+    void runWithListAside(const std::function<void()>& work);
     void markDocumentStale();
     void keepDocumentStale();
     // Fills a new document with the lines; false when a request to quit stopped it.
