@@ -62,16 +62,17 @@ void sortTiedRuns(SortEntries first, SortEntries last, std::size_t offset)
 // are compared whole.
 void sortByKeysFrom(SortEntries first, SortEntries last, std::size_t offset)
 {
-    const bool anyLineGoesOn = std::any_of(
-        first, last, [offset](const SortEntry& entry) { return entry.line.size() > offset; });
-    if (!anyLineGoesOn || offset > LastKeyedOffset) {
-        std::sort(first, last, [](const SortEntry& left, const SortEntry& right) {
-            return LineLess(left.line, right.line);
-        });
-        return;
-    }
-    // The keys from offset 0 are the ones the entries were made with.
+    // The keys from offset 0 are the ones the entries were made with; a tied run is read
+    // anew, and compared whole once no line of it has bytes left to key.
     if (offset > 0) {
+        const bool anyLineGoesOn = std::any_of(
+            first, last, [offset](const SortEntry& entry) { return entry.line.size() > offset; });
+        if (!anyLineGoesOn || offset > LastKeyedOffset) {
+            std::sort(first, last, [](const SortEntry& left, const SortEntry& right) {
+                return LineLess(left.line, right.line);
+            });
+            return;
+        }
         for (auto entry = first; entry != last; ++entry)
             *entry = {prefixKey(entry->line, offset), prefixKey(entry->line, offset + 8),
                       entry->line};
