@@ -40,7 +40,13 @@ public:
 
     void reserve(std::size_t lines) { views_.reserve(lines); }
     std::size_t capacity() const { return views_.capacity(); }
-    void push_back(std::string_view text) { views_.push_back(keep(text)); }
+    void push_back(std::string_view text)
+    {
+        // Not push_back(keep(text)): that passes the view through memory as two halves read
+        // back as one, a stall on every line that doubled the time to read a list.
+        const std::string_view kept = keep(text);
+        views_.emplace_back(kept.data(), kept.size());
+    }
     // The same for a text given up by its owner: a long one becomes a block of its own
     // instead of being copied.
     void take(std::string&& text);
