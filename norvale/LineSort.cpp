@@ -47,10 +47,17 @@ void sortByKeysFrom(SortEntries first, SortEntries last, std::size_t offset);
 // is read once per level instead of at every comparison of a sort.
 void sortTiedRuns(SortEntries first, SortEntries last, std::size_t offset)
 {
+    // The lines lie scattered once sorted; asking for their next bytes this far ahead
+    // lets many of them come from memory at once instead of one after another.
+    constexpr std::ptrdiff_t FetchAhead = 16;
+    auto fetched = first;
     for (auto run = first; run != last;) {
         const auto runEnd = std::find_if(run + 1, last, [&run](const SortEntry& entry) {
             return entry.head != run->head || entry.next != run->next;
         });
+        for (; fetched != last && fetched - runEnd < FetchAhead; ++fetched)
+            if (fetched->line.size() > offset + 16)
+                __builtin_prefetch(fetched->line.data() + offset + 16);
         if (runEnd - run > 1)
             sortByKeysFrom(run, runEnd, offset + 16);
         run = runEnd;
