@@ -36,6 +36,10 @@ public:
     using LinesChange = std::function<void(LineStore&)>;
     enum class NewPairs { Possible, None };
     virtual void changeLines(const LinesChange& change, NewPairs pairs = NewPairs::Possible) = 0;
+    // Runs `scan` on the lines, which it leaves as they are: a pass that only looks, which a
+    // list in a window runs while the window answers when the list is long.
+    using LinesScan = std::function<void(const LineStore&)>;
+    virtual void scanLines(const LinesScan& scan) { scan(view()); }
     // Deletes the lines at these indexes, given in ascending order, as one change.
     virtual void removeLines(const std::vector<int>& ascending) = 0;
     // Raises an error when the list could not hold these lines in place of its own; a list

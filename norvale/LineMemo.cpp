@@ -26,7 +26,8 @@ constexpr std::size_t MostSingleDeletes = 4096;
 
 constexpr std::size_t BlockSize = 1 << 18;
 
-// From this many lines a bulk change runs on a thread of its own while the windows answer.
+// From this many lines a bulk change or scan runs on a thread of its own while the windows
+// answer.
 constexpr std::size_t LinesWorthAThread = 1 << 17;
 
 // The document text of one list line as shown, long ones cut, then a line end.
@@ -296,13 +297,22 @@ void LineMemo::changeLines(const LinesChange& change, NewPairs pairs)
     // Whatever part of a failing change happened is shown too.
     markDocumentStale();
     LineStore& lines = lines_.lines();
-    if (lines.size() < LinesWorthAThread) {
-        changeLinesInPlace(lines, change, pairs);
+    runOnLines([&] { changeLinesInPlace(lines, change, pairs); });
+}
+
+void LineMemo::scanLines(const LinesScan& scan)
+{
+    const LineStore& lines = view();
+    runOnLines([&] { scan(lines); });
+}
+
+void LineMemo::runOnLines(const std::function<void()>& work)
+{
+    if (lines_.size() < LinesWorthAThread) {
+        work();
         return;
     }
-    runWithListAside([&] {
-        runtime::runAsideAnswering([&] { changeLinesInPlace(lines, change, pairs); }, {}, {});
-    });
+    runWithListAside([&] { runtime::runAsideAnswering(work, {}, {}); });
 }
 
 void LineMemo::runWithListAside(const std::function<void()>& work)

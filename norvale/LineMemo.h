@@ -58,6 +58,7 @@ public:
     void setLines(LineStore lines) override;
     const LineStore& view() const override;
     void changeLines(const LinesChange& change, NewPairs pairs = NewPairs::Possible) override;
+    void scanLines(const LinesScan& scan) override;
     void removeLines(const std::vector<int>& ascending) override;
     // A list whose shown text passes LongestDocument raises TooLongText.
     void requireRoomFor(const LineStore& lines) const override;
@@ -101,6 +102,9 @@ private:
     // Runs `work`, during which another thread may change or replace the lines; the
     // document is refilled once it has ended.
     void runWithListAside(const std::function<void()>& work);
+    // Runs bulk work on the lines in place for a short list, and for a long one aside while
+    // the window answers.
+    void runOnLines(const std::function<void()>& work);
     void markDocumentStale();
     void keepDocumentStale();
     // Fills a new document with the lines; false when a request to quit stopped it.

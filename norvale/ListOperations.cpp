@@ -171,22 +171,25 @@ void SwapLines(LineList& List, int A, int B)
 
 void SortLines(LineList& List)
 {
-    const LineStore& current = List.view();
-    if (std::is_sorted(current.begin(), current.end(), LineLess))
-        return;
-    List.changeLines(SortInLineOrder, LineList::NewPairs::None);
+    bool sorted = false;
+    List.scanLines([&sorted](const LineStore& lines) {
+        sorted = std::is_sorted(lines.begin(), lines.end(), LineLess);
+    });
+    if (!sorted)
+        List.changeLines(SortInLineOrder, LineList::NewPairs::None);
 }
 
 void UniqueLines(LineList& List)
 {
     // Only the repeated lines change, so a list with few of them is edited where they are.
-    const LineStore& current = List.view();
     std::vector<int> repeated;
-    for (std::size_t index = 1; index < current.size(); ++index) {
-        loadAhead(current, index);
-        if (current[index] == current[index - 1])
-            repeated.push_back(static_cast<int>(index));
-    }
+    List.scanLines([&repeated](const LineStore& lines) {
+        for (std::size_t index = 1; index < lines.size(); ++index) {
+            loadAhead(lines, index);
+            if (lines[index] == lines[index - 1])
+                repeated.push_back(static_cast<int>(index));
+        }
+    });
     if (!repeated.empty())
         List.removeLines(repeated);
 }

@@ -10,8 +10,11 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -474,4 +477,41 @@ TEST_F(LineMemoTest, WindowsAnswerWhileALongListChanges)
     std::sort(lines.begin(), lines.end());
     EXPECT_TRUE(memo.lines() == lines);
     EXPECT_EQ(linesFromMemoText(memo.editor().text().toStdString()), lines);
+}
+
+// A scan of a long list, as for its repeats, also runs while the windows answer: it sees a
+// line typed just before, and nothing fills the document from a list set in bulk meanwhile,
+// which the change that follows a scan would make stale again at once.
+TEST_F(LineMemoTest, WindowsAnswerWhileALongListIsScanned)
+{
+    Lines lines;
+    for (int index = 0; index < 300000; ++index)
+        lines.push_back("www.sito" + std::to_string(index) + ".it");
+    memo.show();
+    memo.setLines(lines);
+    memo.updateDocument();
+    memo.editor().setCursorPosition(static_cast<int>(lines.size()), 0);
+    QTest::keyClicks(&memo.editor(), QStringLiteral("typed.it"));
+    bool answered = false;
+    QTimer::singleShot(0, &memo, [&answered] { answered = true; });
+    std::string lastScanned;
+    memo.scanLines([&lastScanned](const LineStore& all) { lastScanned = all.back(); });
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(lastScanned, "typed.it");
+
+    memo.setLines(lines);
+    std::atomic<bool> looked = false;
+    bool shownMeanwhile = true;
+    // Later than the document's own refill would come.
+    QTimer::singleShot(std::chrono::milliseconds(10), &memo, [&] {
+        shownMeanwhile = memo.documentShown();
+        looked = true;
+    });
+    memo.scanLines([&looked](const LineStore&) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!looked && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+    });
+    EXPECT_TRUE(looked);
+    EXPECT_FALSE(shownMeanwhile);
 }
