@@ -247,6 +247,15 @@ QsciScintilla& heldEditor(LineMemo& memo)
     return *memo.findChild<QsciScintilla*>();
 }
 
+// Waits, on a thread that works aside, until the window's thread has set `done`, or five
+// seconds when it never does.
+void waitUntilSet(const std::atomic<bool>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+}
+
 } // namespace
 
 // Lines set in bulk reach the document late; every edit and every look at the text must
@@ -492,10 +501,13 @@ TEST_F(LineMemoTest, WindowsAnswerWhileALongListIsScanned)
     memo.updateDocument();
     memo.editor().setCursorPosition(static_cast<int>(lines.size()), 0);
     QTest::keyClicks(&memo.editor(), QStringLiteral("typed.it"));
-    bool answered = false;
+    std::atomic<bool> answered = false;
     QTimer::singleShot(0, &memo, [&answered] { answered = true; });
     std::string lastScanned;
-    memo.scanLines([&lastScanned](const LineStore& all) { lastScanned = all.back(); });
+    memo.scanLines([&](const LineStore& all) {
+        lastScanned = all.back();
+        waitUntilSet(answered);
+    });
     EXPECT_TRUE(answered);
     EXPECT_EQ(lastScanned, "typed.it");
 
@@ -507,11 +519,7 @@ TEST_F(LineMemoTest, WindowsAnswerWhileALongListIsScanned)
         shownMeanwhile = memo.documentShown();
         looked = true;
     });
-    memo.scanLines([&looked](const LineStore&) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!looked && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-    });
+    memo.scanLines([&looked](const LineStore&) { waitUntilSet(looked); });
     EXPECT_TRUE(looked);
     EXPECT_FALSE(shownMeanwhile);
 }
