@@ -117,9 +117,10 @@ private:
     bool documentStale_ = false;
     // The list's own edit of the document is under way.
     bool editingBoth_ = false;
-    // A bulk change of a long list runs on another thread, which alone may touch the lines.
+    // A bulk change or scan of a long list, or an import's reading, runs on another thread,
+    // which alone may touch the lines.
     bool changingAside_ = false;
-    // The list's count when the change aside began, which the count stays meanwhile.
+    // The list's count when that work aside began, which the count stays meanwhile.
     int countAside_ = 0;
     QTimer* updateTimer_ = nullptr;
 };
