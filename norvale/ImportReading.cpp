@@ -1,5 +1,6 @@
 #include "norvale/ImportReading.h"
 
+#include "norvale/LineSet.h"
 #include "norvale/ListOperations.h"
 #include "runtime/ByteFile.h"
 #include "runtime/HugePages.h"
@@ -8,9 +9,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
 #include <limits>
 #include <new>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -47,20 +49,88 @@ std::size_t grownCapacity(const LineStore& lines)
     return std::max<std::size_t>(lines.capacity() * 2, 64);
 }
 
-// Raises std::bad_alloc, as the allocator would, when keeping a line of `length` more bytes
-// would take the lines past `budget`: with a new block, and with a larger vector of views
-// held beside the old one while it fills.
-void requireRoomForLine(const LineStore& lines, std::size_t length, std::uint64_t budget)
-{
-    std::uint64_t needed = lines.heldBytes() + lines.blockBytesFor(length);
-    if (lines.size() == lines.capacity())
-        needed += grownCapacity(lines) * sizeof(std::string_view);
-    if (needed > budget)
-        throw std::bad_alloc();
-}
-
 // Lines read between two looks at the progress: a few microseconds' work.
 constexpr std::size_t ProgressStep = 4096;
+// Lines read before a part first looks whether its lines repeat; each later look waits for
+// four times as many, so that looking costs a third of a pass over the lines at most.
+constexpr std::size_t FirstRepeatCheck = std::size_t{1} << 20;
+
+// A part's cut lines as they are read, kept within the part's budget. Once its lines have
+// grown to a check and folding them would at least halve them, the part folds: each line is
+// kept once, and from then on a line read again is dropped as it comes. Lines that reach the
+// budget are folded whatever they repeat; only lines that still pass it once folded raise
+// std::bad_alloc, as the allocator would, before the machine runs short.
+class FoldingLines {
+public:
+    FoldingLines(LineStore& lines, std::uint64_t budget) : lines_(lines), budget_(budget) {}
+
+    // A long text given up by its owner becomes a block of its own instead of a copy.
+    void add(std::string_view text)
+    {
+        keep(text, [&] { lines_.push_back(text); });
+    }
+    void add(std::string&& text)
+    {
+        keep(text, [&] { lines_.take(std::move(text)); });
+    }
+
+private:
+    template <typename Push>
+    void keep(std::string_view text, const Push& push)
+    {
+        if (!seen_ && (lines_.size() >= nextCheck_ || bytesWith(text.size()) > budget_))
+            lookForRepeats(text.size());
+        if (seen_ && !seen_->insert(text, lines_.size()))
+            return;
+        if (bytesWith(text.size()) > budget_)
+            throw std::bad_alloc();
+        if (lines_.size() == lines_.capacity())
+            lines_.reserve(grownCapacity(lines_));
+        push();
+    }
+
+    // What the part holds once a line of `length` more is kept: a new block, a larger vector
+    // of views beside the old one while it fills, and the set of its lines, or the room a
+    // fold would take for one.
+    std::uint64_t bytesWith(std::size_t length) const
+    {
+        std::uint64_t bytes = lines_.heldBytes() + lines_.blockBytesFor(length);
+        if (lines_.size() == lines_.capacity())
+            bytes += grownCapacity(lines_) * sizeof(std::string_view);
+        if (seen_)
+            return bytes + seen_->heldBytes() + seen_->bytesToAddOne();
+        return bytes + LineSet::bytesToHold(lines_.size() + 1);
+    }
+
+    void lookForRepeats(std::size_t length)
+    {
+        if (bytesWith(length) > budget_ || EstimateDistinctLines(lines_) * 2 <= lines_.size())
+            fold();
+        else
+            nextCheck_ = lines_.size() * 4;
+    }
+
+    void fold()
+    {
+        seen_.emplace(lines_);
+        std::vector<std::string_view>& views = lines_.views();
+        std::size_t kept = 0;
+        for (std::size_t index = 0; index < views.size(); ++index) {
+            if (seen_->insert(views[index], kept))
+                views[kept++] = views[index];
+            else
+                lines_.forget(views[index]);
+        }
+        views.resize(kept);
+        // Within a small budget even a little freed text counts.
+        lines_.packIfWasteful(0);
+    }
+
+    LineStore& lines_;
+    std::uint64_t budget_;
+    std::size_t nextCheck_ = FirstRepeatCheck;
+    std::optional<LineSet> seen_;
+};
 
 // Reads the cut lines from the file's position to `end`, which is a line start, or to the
 // file's end. Two scratch lines, as read and as cut, keep their room; a long line is handed
@@ -68,6 +138,7 @@ constexpr std::size_t ProgressStep = 4096;
 void readCutLines(runtime::ByteFile& file, std::int64_t end, std::uint64_t memoryBudget,
                   ReadingProgress& progress, LineStore& lines)
 {
+    FoldingLines kept(lines, memoryBudget);
     std::string line;
     std::string cut;
     for (std::size_t counted = 0; file.position() < end && !file.eof(); ++counted) {
@@ -78,16 +149,22 @@ void readCutLines(runtime::ByteFile& file, std::int64_t end, std::uint64_t memor
                 throw ReadingStopped();
         }
         ReadUrlLine(file, line);
-        requireRoomForLine(lines, line.size(), memoryBudget);
-        if (lines.size() == lines.capacity())
-            lines.reserve(grownCapacity(lines));
         if (line.size() < LineStore::OwnBlockText) {
             CutAtSeparator(line, 1, cut);
-            lines.push_back(cut);
+            kept.add(std::string_view(cut));
         } else {
-            lines.take(CutAtSeparator(std::move(line), 1));
+            kept.add(CutAtSeparator(std::move(line), 1));
         }
     }
+}
+
+// Room for lines of 32 bytes on average, so that a list of addresses rarely grows it, but
+// for no more views than a quarter of the budget holds.
+void reserveFor(LineStore& lines, std::int64_t bytes, std::uint64_t budget)
+{
+    lines.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
+        static_cast<std::uint64_t>(bytes) / 32, budget / 4 / sizeof(std::string_view))));
+    runtime::adviseHugePages(lines.views());
 }
 
 // The part of `budget` for `bytes` of the file's `size`.
@@ -115,33 +192,26 @@ void ReadImportLines(runtime::ByteFile& File, LineStore& Lines, ReadingProgress&
 {
     const std::int64_t size = File.size();
     const std::int64_t middle = secondPartStart(File, size);
-    // Room for lines of 32 bytes on average, so that a list of addresses rarely grows it.
-    Lines.reserve(static_cast<std::size_t>(size / 32));
-    runtime::adviseHugePages(Lines.views());
     if (middle == size) {
+        reserveFor(Lines, size, MemoryBudget);
         readCutLines(File, ToTheEnd, MemoryBudget, Progress, Lines);
         return;
     }
+    const std::uint64_t firstBudget = shareOf(MemoryBudget, middle, size);
+    const std::uint64_t secondBudget = shareOf(MemoryBudget, size - middle, size);
     LineStore secondPart;
-    std::exception_ptr secondFailure;
     runtime::runSideBySide(
         [&] {
-            // A failure here still leaves the first part and this part's lines so far.
-            try {
-                runtime::ByteFile part;
-                part.openSameAs(File);
-                part.seek(middle);
-                secondPart.reserve(static_cast<std::size_t>((size - middle) / 32));
-                runtime::adviseHugePages(secondPart.views());
-                readCutLines(part, ToTheEnd, shareOf(MemoryBudget, size - middle, size), Progress,
-                             secondPart);
-                part.close();
-            } catch (...) {
-                secondFailure = std::current_exception();
-            }
+            runtime::ByteFile part;
+            part.openSameAs(File);
+            part.seek(middle);
+            reserveFor(secondPart, size - middle, secondBudget);
+            readCutLines(part, ToTheEnd, secondBudget, Progress, secondPart);
+            part.close();
         },
-        [&] { readCutLines(File, middle, shareOf(MemoryBudget, middle, size), Progress, Lines); });
+        [&] {
+            reserveFor(Lines, middle, firstBudget);
+            readCutLines(File, middle, firstBudget, Progress, Lines);
+        });
     Lines.append(std::move(secondPart));
-    if (secondFailure)
-        std::rethrow_exception(secondFailure);
 }

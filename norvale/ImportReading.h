@@ -14,12 +14,16 @@ class ByteFile;
 
 // Reads a whole import file, open at position 0, into Lines: each line as ReadUrlLine gives
 // it, cut by CutAtSeparator(line, 1). A large file is read as two parts side by side, the
-// second starting at a line start found past the middle. When reading fails, the lines
-// read before the failure are in Lines, in file order.
+// second starting at a line start found past the middle.
 //
-// The lines may take at most MemoryBudget bytes; past it, std::bad_alloc is raised as the
-// allocator would, before the machine runs short. The reading counts its lines in Progress
-// as it goes and ends with ReadingStopped once a stop is requested there.
+// Lines that repeat often may be folded while they are read: each kept once, in no set
+// order. Sorted and freed of repeats, Lines are then the same as if every line had been
+// kept, in file order. When reading fails, what Lines hold is unspecified.
+//
+// The lines may take at most MemoryBudget bytes; when they pass it even folded,
+// std::bad_alloc is raised as the allocator would, before the machine runs short. The
+// reading counts its lines in Progress as it goes and ends with ReadingStopped once a stop
+// is requested there.
 struct ReadingProgress {
     std::atomic<std::size_t> lines = 0;
     std::atomic<bool> stopRequested = false;

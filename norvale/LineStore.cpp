@@ -8,8 +8,6 @@ namespace {
 // Blocks start small, for the lists of a few lines, and each is twice the last up to this.
 constexpr std::size_t SmallestBlock = 256;
 constexpr std::size_t LargestBlock = std::size_t{1} << 20;
-// Unused bytes up to this are never worth a pack.
-constexpr std::size_t TolerableUnused = std::size_t{1} << 20;
 
 } // namespace
 
@@ -146,9 +144,9 @@ void LineStore::forget(std::string_view text)
     unusedBytes_ += text.size();
 }
 
-void LineStore::packIfWasteful()
+void LineStore::packIfWasteful(std::size_t tolerableUnused)
 {
-    if (unusedBytes_ > TolerableUnused && unusedBytes_ > blockBytes_ / 2)
+    if (unusedBytes_ > tolerableUnused && unusedBytes_ > blockBytes_ / 2)
         pack();
 }
 

@@ -66,8 +66,10 @@ public:
     std::string_view keep(std::string_view text);
     // Notes that no line shows this text any longer.
     void forget(std::string_view text);
-    // Packs the lines into new blocks once the text forgotten outweighs the lines.
-    void packIfWasteful();
+    // Packs the lines into new blocks once the text forgotten outweighs the lines and passes
+    // what is tolerable: by default a megabyte, too little to be worth copying the lines for.
+    static constexpr std::size_t TolerableUnused = std::size_t{1} << 20;
+    void packIfWasteful(std::size_t tolerableUnused = TolerableUnused);
 
     // The bytes the store holds: its blocks and its views.
     std::size_t heldBytes() const;

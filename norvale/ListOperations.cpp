@@ -106,6 +106,9 @@ void ImportList(LineList& List, const std::string& FileName, const std::function
     // A device or a pipe may never end; only a file on a disk is a list to import.
     if (!file.isRegularFile())
         return;
+    // The list changes only once the whole file is read: a failure part-way keeps the
+    // previous list, which the seed files on disk still hold, rather than a piece of the
+    // file that the next save would store in its place.
     LineStore lines;
     ReadingProgress progress;
     std::exception_ptr failure;
@@ -121,18 +124,8 @@ void ImportList(LineList& List, const std::string& FileName, const std::function
         progress);
     if (progress.stopRequested)
         return;
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::bad_alloc&) {
-            // What was read filled the memory: the list could be neither shown nor saved,
-            // so the previous one stays, as the seed files on disk still hold it.
-            throw;
-        } catch (...) {
-            fillList(List, lines);
-            throw;
-        }
-    }
+    if (failure)
+        std::rethrow_exception(failure);
     fillList(List, lines);
     file.close();
     AfterRead();

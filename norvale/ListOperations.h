@@ -27,9 +27,8 @@ void CutAtSeparator(std::string_view Text, int N, std::string& Cut);
 
 // Replaces the list by the cut lines of the file and then runs AfterRead, which sorts,
 // removes duplicates and saves. A name that cannot be opened, or that is not a plain file,
-// changes nothing and reports nothing. A read error leaves the lines read so far in the
-// list and skips AfterRead; running out of memory, or lines the list cannot hold, leave the
-// previous list.
+// changes nothing and reports nothing. A read error, running out of memory, or lines the
+// list cannot hold leave the previous list and skip AfterRead.
 void ImportList(LineList& List, const std::string& FileName,
                 const std::function<void()>& AfterRead);
 // Runs the reading of an import, which may take long, and returns once it has ended. A

@@ -4,8 +4,9 @@
 
 namespace runtime {
 
-// Bytes this process can still take without swapping or passing its address-space limit:
-// the memory the system reports available, or less where a limit is nearer. Work that
+// Bytes this process can still take without swapping or passing a limit set on it: the
+// memory the system reports available, or less where its address space, its control
+// group (Linux) or its job object (Windows) ends sooner. Work that
 // grows with its input checks against it, so that a huge input ends in "Out of memory"
 // instead of driving the machine into swap.
 std::uint64_t availableMemory();

@@ -186,6 +186,7 @@ void ByteFile::writeBehind()
 
 std::size_t ByteFile::readAt(std::int64_t offset, void* buffer, std::size_t count)
 {
+    raiseInjectedFault(SystemCall::Read, systemName_);
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t moved = 0;
     while (moved < count) {

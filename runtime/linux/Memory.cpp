@@ -1,7 +1,10 @@
 #include "runtime/Memory.h"
 
+#include "runtime/linux/CgroupMemory.h"
+
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <malloc.h>
 #include <string>
@@ -38,11 +41,22 @@ std::uint64_t addressSpaceLeft()
     return limit.rlim_cur > used ? limit.rlim_cur - used : 0;
 }
 
+std::string fileText(const char* name)
+{
+    std::ifstream in(name);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint64_t controlGroupsLeft()
+{
+    return cgroupMemoryLeft(fileText("/proc/self/mountinfo"), fileText("/proc/self/cgroup"));
+}
+
 } // namespace
 
 std::uint64_t availableMemory()
 {
-    return std::min(systemAvailableMemory(), addressSpaceLeft());
+    return std::min({systemAvailableMemory(), addressSpaceLeft(), controlGroupsLeft()});
 }
 
 void releaseFreedMemory()

@@ -32,52 +32,118 @@ protected:
         ReadImportLines(file, lines);
         return lines.strings();
     }
+
+    static Lines readWithin(const std::string& name, std::uint64_t budget)
+    {
+        runtime::ByteFile file;
+        file.openExisting(name);
+        LineStore lines;
+        ReadingProgress progress;
+        ReadImportLines(file, lines, progress, budget);
+        return lines.strings();
+    }
+
+    static Lines sortedDistinct(Lines lines)
+    {
+        std::sort(lines.begin(), lines.end(), LineLess);
+        lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+        return lines;
+    }
 };
 
-// The lines' blocks of text and the room for their views count against the budget, in one
-// part and in two; a read that passes it stops with bad_alloc instead of taking the memory.
-TEST_F(ReadImportLinesTest, StopsWhenTheLinesPassTheirMemoryBudget)
+// Lines numbered from `first`, each of them `copies` times, one after another.
+std::string numberedLines(int count, int copies = 1, int first = 0)
+{
+    std::string bytes;
+    for (int copy = 0; copy < copies; ++copy)
+        for (int number = first; number < first + count; ++number)
+            bytes += "www.example" + std::to_string(number) + ".org\r\n";
+    return bytes;
+}
+
+// The lines' blocks of text, the room for their views and for the set a fold would take
+// count against the budget, in one part and in two; lines that pass it even folded stop
+// the reading with bad_alloc instead of taking the memory.
+TEST_F(ReadImportLinesTest, StopsWhenTheLinesPassTheirMemoryBudgetFolded)
 {
     constexpr std::uint64_t Plenty = std::uint64_t{1} << 40;
-    const std::string longLine = std::string(100, 'x') + "\n";
+    const std::string longLines = [] {
+        std::string bytes;
+        for (int line = 0; line < 1000; ++line)
+            bytes += std::string(100, 'x') + std::to_string(line) + "\n";
+        return bytes;
+    }();
     const struct {
         const char* name;
         std::string bytes;
         std::uint64_t budget;
         bool fits;
     } rows[] = {
-        {"empty lines, one part", std::string(100000, '\n'), std::uint64_t{1} << 20, false},
-        {"empty lines, one part, room enough", std::string(100000, '\n'), Plenty, true},
-        {"empty lines, two parts", std::string(std::size_t{5} << 20, '\n'), std::uint64_t{64} << 20,
-         false},
-        {"empty lines, two parts, room enough", std::string(std::size_t{5} << 20, '\n'), Plenty,
-         true},
-        {"long lines whose text alone fits",
-         [&] {
-             std::string bytes;
-             for (int line = 0; line < 1000; ++line)
-                 bytes += longLine;
-             return bytes;
-         }(),
-         150 << 10, false},
+        {"distinct lines, one part", numberedLines(100000), std::uint64_t{1} << 20, false},
+        {"distinct lines, one part, room enough", numberedLines(100000), Plenty, true},
+        {"distinct lines, two parts", numberedLines(300000), std::uint64_t{8} << 20, false},
+        {"distinct lines, two parts, room enough", numberedLines(300000), Plenty, true},
+        {"long lines whose text alone fits", longLines, 150 << 10, false},
+        {"long lines, room enough", longLines, 1 << 20, true},
     };
     for (const auto& row : rows) {
         writeFile("import.txt", row.bytes);
-        runtime::ByteFile file;
-        file.openExisting("import.txt");
-        LineStore lines;
         bool fitted = true;
+        Lines lines;
         try {
-            ReadingProgress progress;
-            ReadImportLines(file, lines, progress, row.budget);
+            lines = readWithin("import.txt", row.budget);
         } catch (const std::bad_alloc&) {
             fitted = false;
         }
         EXPECT_EQ(fitted, row.fits) << row.name;
         if (row.fits) {
-            EXPECT_EQ(lines.size(), std::count(row.bytes.begin(), row.bytes.end(), '\n'))
-                << row.name;
+            EXPECT_EQ(lines, readOneByOne("import.txt")) << row.name;
         }
+    }
+}
+
+// Files whose lines pass a small budget unless folded while they are read: folded, sorted
+// and freed of repeats, they give the list of reading every line.
+TEST_F(ReadImportLinesTest, FoldsOnASmallBudgetToTheSameList)
+{
+    const auto repeated = [](const std::vector<std::string>& lines, int copies) {
+        std::string bytes;
+        for (int copy = 0; copy < copies; ++copy)
+            for (const std::string& line : lines)
+                bytes += line + "\r\n";
+        return bytes;
+    };
+    const auto longLines = [](std::size_t length, std::size_t differAt, int count) {
+        std::vector<std::string> lines;
+        for (int number = 0; number < count; ++number) {
+            std::string line(length, 'a');
+            line.replace(differAt, 6, std::to_string(100000 + number));
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::uint64_t budget;
+    } rows[] = {
+        {"one line, all repeats", repeated({"www.a.org/x"}, 300000), 1 << 20},
+        {"lines that repeat only once cut",
+         repeated({"http://a.org/1", "https://b.org/2", "http://c.org/3/4", " http:// x"}, 80000),
+         1 << 20},
+        {"empty lines", std::string(std::size_t{1} << 20, '\n'), 1 << 20},
+        {"no repeats until the budget, then all", numberedLines(20000, 10), 8 << 20},
+        {"long lines past the shown limit", repeated(longLines(70000, 69000, 10), 8), 2 << 20},
+        {"lines that differ only past 4,096 bytes", repeated(longLines(5000, 4500, 50), 40),
+         2 << 20},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeFile("import.txt", row.bytes);
+        const Lines every = readOneByOne("import.txt");
+        const Lines folded = readWithin("import.txt", row.budget);
+        EXPECT_LT(folded.size(), every.size());
+        EXPECT_EQ(sortedDistinct(folded), sortedDistinct(every));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "runtime/Errors.h"
 #include "tests/norvale/ImportListTest.h"
 #include "tests/support/RowName.h"
+#include "tests/support/SystemTesting.h"
 
 #include <algorithm>
 #include <fstream>
@@ -303,6 +304,24 @@ TEST_F(ImportListTest, LinesTheListCannotHoldKeepThePreviousListAndSaveNothing)
     EXPECT_EQ(list.lines(), Lines{"kept"});
     EXPECT_FALSE(ran);
     EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"old"}));
+}
+
+// A read that fails part-way, after whole buffers of lines were read: the error reaches the
+// caller, and the list and the seed files are those from before, not a piece of the file.
+TEST_F(ImportListTest, ReadErrorPartWayKeepsThePreviousListAndFiles)
+{
+    std::string bytes;
+    for (int line = 0; line < 50000; ++line)
+        bytes += "www.example" + std::to_string(line % 700) + ".org\r\n";
+    writeFile("list.txt", bytes);
+    failNth(runtime::SystemCall::Read, 5, systemtesting::DeviceError);
+    VectorLineList list({"kept"});
+    bool ran = false;
+    EXPECT_THROW(ImportList(list, "list.txt", [&ran] { ran = true; }), runtime::Error);
+    EXPECT_EQ(list.lines(), Lines{"kept"});
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"old"}));
+    EXPECT_EQ(readFile("firstindex.idx"), seedIndex(1));
 }
 
 // A window's reading runs on a thread of its own; a stop requested while it reads, or before

@@ -24,10 +24,10 @@ TEST_F(ImportListTest, PipeOrDeviceChangesNothing)
     expectImportChangesNothing({"pipe", "/dev/zero", "/dev/null"});
 }
 
-// A list too big for the memory: the import fails once, with the out-of-memory error the
-// guard shows as "Out of memory.", and the previous list and seed files stay. The child
-// process gets a tight address-space limit, which the sanitizers' own reservations would
-// exceed.
+// A list too big for the memory even without repeats: the import fails once, with the
+// out-of-memory error the guard shows as "Out of memory.", and the previous list and seed
+// files stay. The child process gets a tight address-space limit, which the sanitizers' own
+// reservations would exceed.
 TEST_F(ImportListTest, RunningOutOfMemoryKeepsThePreviousList)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -35,9 +35,8 @@ TEST_F(ImportListTest, RunningOutOfMemoryKeepsThePreviousList)
 #else
     {
         std::ofstream big("big.txt", std::ios::binary);
-        const std::string lines(1 << 20, '\n');
-        for (int block = 0; block < 16; ++block)
-            big << lines;
+        for (int line = 0; line < 8000000; ++line)
+            big << line << '\n';
     }
     int results[2];
     ASSERT_EQ(pipe(results), 0);

@@ -1,0 +1,105 @@
+#include "norvale/LineSet.h"
+
+#include "norvale/LineStore.h"
+
+#include <algorithm>
+#include <bit>
+#include <functional>
+#include <limits>
+#include <new>
+#include <set>
+
+namespace {
+
+constexpr std::size_t SmallestTable = 1024;
+// An index must fit the low half of a slot with room for the empty mark.
+constexpr std::size_t LargestIndex = std::numeric_limits<std::uint32_t>::max() - 1;
+
+std::uint64_t hashOf(std::string_view line)
+{
+    return std::hash<std::string_view>{}(line);
+}
+
+std::uint64_t tagOf(std::uint64_t hash)
+{
+    return hash & 0xFFFFFFFF00000000U;
+}
+
+} // namespace
+
+LineSet::LineSet(const LineStore& lines) : lines_(lines), slots_(SmallestTable, 0) {}
+
+bool LineSet::insert(std::string_view line, std::size_t index)
+{
+    if (index > LargestIndex)
+        throw std::bad_alloc();
+    if (needsToGrow())
+        grow();
+    const std::uint64_t hash = hashOf(line);
+    const std::uint64_t tag = tagOf(hash);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot slot = slots_[at];
+        if (slot == 0) {
+            slots_[at] = tag | (index + 1);
+            ++size_;
+            return true;
+        }
+        if ((slot & 0xFFFFFFFF00000000U) == tag && lines_[(slot & 0xFFFFFFFFU) - 1] == line)
+            return false;
+    }
+}
+
+std::size_t LineSet::bytesToAddOne() const
+{
+    return needsToGrow() ? slots_.size() * 2 * sizeof(Slot) : 0;
+}
+
+std::size_t LineSet::bytesToHold(std::size_t lines)
+{
+    const std::size_t slots = std::max(SmallestTable, std::bit_ceil(lines * 2));
+    // While it grows to that, the half as many slots before it are held beside.
+    return (slots + slots / 2) * sizeof(Slot);
+}
+
+void LineSet::grow()
+{
+    std::vector<Slot> old(slots_.size() * 2, 0);
+    old.swap(slots_);
+    for (const Slot slot : old) {
+        if (slot == 0)
+            continue;
+        const std::size_t index = (slot & 0xFFFFFFFFU) - 1;
+        place(hashOf(lines_[index]), index);
+    }
+}
+
+void LineSet::place(std::uint64_t hash, std::size_t index)
+{
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = hash & mask;
+    while (slots_[at] != 0)
+        at = (at + 1) & mask;
+    slots_[at] = tagOf(hash) | (index + 1);
+}
+
+std::size_t EstimateDistinctLines(const LineStore& lines)
+{
+    // The k smallest of n evenly spread hashes end near k / n of the range, so the largest
+    // of them tells n.
+    constexpr std::size_t Kept = 512;
+    std::set<std::uint64_t> smallest;
+    for (const std::string_view line : lines) {
+        const std::uint64_t hash = hashOf(line);
+        if (smallest.size() < Kept) {
+            smallest.insert(hash);
+        } else if (hash < *smallest.rbegin() && smallest.insert(hash).second) {
+            smallest.erase(std::prev(smallest.end()));
+        }
+    }
+    if (smallest.size() < Kept)
+        return smallest.size();
+    const double range = static_cast<double>(std::numeric_limits<std::uint64_t>::max());
+    return static_cast<std::size_t>(static_cast<double>(Kept - 1) * range /
+                                    static_cast<double>(*smallest.rbegin()));
+}
