@@ -52,26 +52,45 @@ std::size_t grownCapacity(const LineStore& lines)
 // Lines read between two looks at the progress: a few microseconds' work.
 constexpr std::size_t ProgressStep = 4096;
 // Lines read before a part first looks whether its lines repeat; each later look waits for
-// four times as many, so that looking costs a third of a pass over the lines at most.
+// four times as many, so that all the looks together read a line four thirds of a time at most.
 constexpr std::size_t FirstRepeatCheck = std::size_t{1} << 20;
 
 // A part's cut lines as they are read, kept within the part's budget. Once its lines have
-// grown to a check and folding them would at least halve them, the part folds: each line is
+// grown to a check and a third of them or more are repeats, the part folds: each line is
 // kept once, and from then on a line read again is dropped as it comes. Lines that reach the
 // budget are folded whatever they repeat; only lines that still pass it once folded raise
 // std::bad_alloc, as the allocator would, before the machine runs short.
 class FoldingLines {
 public:
-    FoldingLines(LineStore& lines, std::uint64_t budget) : lines_(lines), budget_(budget) {}
+    // Room for lines of 32 bytes on average of the part's `bytes`, so that a list of
+    // addresses rarely grows it, but for no more views than a quarter of the budget holds.
+    FoldingLines(LineStore& lines, std::int64_t bytes, std::uint64_t budget)
+        : lines_(lines), budget_(budget)
+    {
+        lines_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
+            static_cast<std::uint64_t>(bytes) / 32, budget / 4 / sizeof(std::string_view))));
+        runtime::adviseHugePages(lines_.views());
+    }
 
-    // A long text given up by its owner becomes a block of its own instead of a copy.
     void add(std::string_view text)
     {
         keep(text, [&] { lines_.push_back(text); });
     }
+    // A long text given up by its owner becomes a block of its own instead of a copy.
     void add(std::string&& text)
     {
         keep(text, [&] { lines_.take(std::move(text)); });
+    }
+
+    // Drops the lines that the other part, once folded, holds too: read on both sides of
+    // the middle, each part's repeats would otherwise be held twice until the final sort.
+    void dropLinesHeldBy(const FoldingLines& other)
+    {
+        if (!other.seen_)
+            return;
+        // The lines move, so that this part's own set no longer finds them.
+        seen_.reset();
+        keepOnly([&other](std::string_view line) { return !other.seen_->contains(line); });
     }
 
 private:
@@ -104,7 +123,7 @@ private:
 
     void lookForRepeats(std::size_t length)
     {
-        if (bytesWith(length) > budget_ || EstimateDistinctLines(lines_) * 2 <= lines_.size())
+        if (bytesWith(length) > budget_ || EstimateDistinctLines(lines_) * 3 <= lines_.size() * 2)
             fold();
         else
             nextCheck_ = lines_.size() * 4;
@@ -113,32 +132,39 @@ private:
     void fold()
     {
         seen_.emplace(lines_);
+        keepOnly([this](std::string_view line) { return seen_->insert(line, kept_); });
+    }
+
+    // Keeps the lines `keeps` says yes to, in their order; kept_ counts them as it goes.
+    template <typename Keeps>
+    void keepOnly(const Keeps& keeps)
+    {
         std::vector<std::string_view>& views = lines_.views();
-        std::size_t kept = 0;
-        for (std::size_t index = 0; index < views.size(); ++index) {
-            if (seen_->insert(views[index], kept))
-                views[kept++] = views[index];
+        kept_ = 0;
+        for (const std::string_view line : views) {
+            if (keeps(line))
+                views[kept_++] = line;
             else
-                lines_.forget(views[index]);
+                lines_.forget(line);
         }
-        views.resize(kept);
-        // Within a small budget even a little freed text counts.
+        views.resize(kept_);
+        // Folded lines are few enough that copying them is worth the text it frees.
         lines_.packIfWasteful(0);
     }
 
     LineStore& lines_;
     std::uint64_t budget_;
     std::size_t nextCheck_ = FirstRepeatCheck;
+    std::size_t kept_ = 0;
     std::optional<LineSet> seen_;
 };
 
 // Reads the cut lines from the file's position to `end`, which is a line start, or to the
 // file's end. Two scratch lines, as read and as cut, keep their room; a long line is handed
 // over rather than copied, so that it is never held twice.
-void readCutLines(runtime::ByteFile& file, std::int64_t end, std::uint64_t memoryBudget,
-                  ReadingProgress& progress, LineStore& lines)
+void readCutLines(runtime::ByteFile& file, std::int64_t end, ReadingProgress& progress,
+                  FoldingLines& lines)
 {
-    FoldingLines kept(lines, memoryBudget);
     std::string line;
     std::string cut;
     for (std::size_t counted = 0; file.position() < end && !file.eof(); ++counted) {
@@ -151,20 +177,11 @@ void readCutLines(runtime::ByteFile& file, std::int64_t end, std::uint64_t memor
         ReadUrlLine(file, line);
         if (line.size() < LineStore::OwnBlockText) {
             CutAtSeparator(line, 1, cut);
-            kept.add(std::string_view(cut));
+            lines.add(std::string_view(cut));
         } else {
-            kept.add(CutAtSeparator(std::move(line), 1));
+            lines.add(CutAtSeparator(std::move(line), 1));
         }
     }
-}
-
-// Room for lines of 32 bytes on average, so that a list of addresses rarely grows it, but
-// for no more views than a quarter of the budget holds.
-void reserveFor(LineStore& lines, std::int64_t bytes, std::uint64_t budget)
-{
-    lines.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
-        static_cast<std::uint64_t>(bytes) / 32, budget / 4 / sizeof(std::string_view))));
-    runtime::adviseHugePages(lines.views());
 }
 
 // The part of `budget` for `bytes` of the file's `size`.
@@ -193,25 +210,22 @@ void ReadImportLines(runtime::ByteFile& File, LineStore& Lines, ReadingProgress&
     const std::int64_t size = File.size();
     const std::int64_t middle = secondPartStart(File, size);
     if (middle == size) {
-        reserveFor(Lines, size, MemoryBudget);
-        readCutLines(File, ToTheEnd, MemoryBudget, Progress, Lines);
+        FoldingLines whole(Lines, size, MemoryBudget);
+        readCutLines(File, ToTheEnd, Progress, whole);
         return;
     }
-    const std::uint64_t firstBudget = shareOf(MemoryBudget, middle, size);
-    const std::uint64_t secondBudget = shareOf(MemoryBudget, size - middle, size);
-    LineStore secondPart;
+    LineStore secondLines;
+    FoldingLines first(Lines, middle, shareOf(MemoryBudget, middle, size));
+    FoldingLines second(secondLines, size - middle, shareOf(MemoryBudget, size - middle, size));
     runtime::runSideBySide(
         [&] {
             runtime::ByteFile part;
             part.openSameAs(File);
             part.seek(middle);
-            reserveFor(secondPart, size - middle, secondBudget);
-            readCutLines(part, ToTheEnd, secondBudget, Progress, secondPart);
+            readCutLines(part, ToTheEnd, Progress, second);
             part.close();
         },
-        [&] {
-            reserveFor(Lines, middle, firstBudget);
-            readCutLines(File, middle, firstBudget, Progress, Lines);
-        });
-    Lines.append(std::move(secondPart));
+        [&] { readCutLines(File, middle, Progress, first); });
+    second.dropLinesHeldBy(first);
+    Lines.append(std::move(secondLines));
 }

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr std::size_t SmallestTable = 1024;
-// An index must fit the low half of a slot with room for the empty mark.
+// An index must fit a slot with room for the empty mark.
 constexpr std::size_t LargestIndex = std::numeric_limits<std::uint32_t>::max() - 1;
 
 std::uint64_t hashOf(std::string_view line)
@@ -20,9 +20,14 @@ std::uint64_t hashOf(std::string_view line)
     return std::hash<std::string_view>{}(line);
 }
 
-std::uint64_t tagOf(std::uint64_t hash)
+std::size_t indexOf(std::uint32_t slot)
 {
-    return hash & 0xFFFFFFFF00000000U;
+    return std::size_t{slot} - 1;
+}
+
+std::uint32_t slotOf(std::size_t index)
+{
+    return static_cast<std::uint32_t>(index + 1);
 }
 
 } // namespace
@@ -36,17 +41,26 @@ bool LineSet::insert(std::string_view line, std::size_t index)
     if (needsToGrow())
         grow();
     const std::uint64_t hash = hashOf(line);
-    const std::uint64_t tag = tagOf(hash);
+    const std::size_t at = find(line, hash);
+    if (slots_[at] != 0)
+        return false;
+    slots_[at] = slotOf(index);
+    ++size_;
+    return true;
+}
+
+bool LineSet::contains(std::string_view line) const
+{
+    return slots_[find(line, hashOf(line))] != 0;
+}
+
+std::size_t LineSet::find(std::string_view line, std::uint64_t hash) const
+{
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
         const Slot slot = slots_[at];
-        if (slot == 0) {
-            slots_[at] = tag | (index + 1);
-            ++size_;
-            return true;
-        }
-        if ((slot & 0xFFFFFFFF00000000U) == tag && lines_[(slot & 0xFFFFFFFFU) - 1] == line)
-            return false;
+        if (slot == 0 || lines_[indexOf(slot)] == line)
+            return at;
     }
 }
 
@@ -69,8 +83,7 @@ void LineSet::grow()
     for (const Slot slot : old) {
         if (slot == 0)
             continue;
-        const std::size_t index = (slot & 0xFFFFFFFFU) - 1;
-        place(hashOf(lines_[index]), index);
+        place(hashOf(lines_[indexOf(slot)]), indexOf(slot));
     }
 }
 
@@ -80,7 +93,7 @@ void LineSet::place(std::uint64_t hash, std::size_t index)
     std::size_t at = hash & mask;
     while (slots_[at] != 0)
         at = (at + 1) & mask;
-    slots_[at] = tagOf(hash) | (index + 1);
+    slots_[at] = slotOf(index);
 }
 
 std::size_t EstimateDistinctLines(const LineStore& lines)

@@ -17,6 +17,7 @@ public:
     // Adds the line that has, or is about to have, this index in the store, unless an equal
     // line is in the set already; returns whether it was added.
     bool insert(std::string_view line, std::size_t index);
+    bool contains(std::string_view line) const;
 
     std::size_t size() const { return size_; }
     std::size_t heldBytes() const { return slots_.capacity() * sizeof(Slot); }
@@ -26,14 +27,17 @@ public:
     static std::size_t bytesToHold(std::size_t lines);
 
 private:
-    // The line's index plus one in the low half (0 for an empty slot) and the high half of
-    // its hash, which settles most unequal lines without reading them.
-    using Slot = std::uint64_t;
+    // The line's index plus one, 0 for an empty slot: four bytes a slot keep a set of a
+    // million lines within a few megabytes, and its line's length tells most unequal lines
+    // apart without reading their text.
+    using Slot = std::uint32_t;
 
     // At most half the slots are taken, so a line that is not in the set is told in a few.
     bool needsToGrow() const { return (size_ + 1) * 2 > slots_.size(); }
     void grow();
     void place(std::uint64_t hash, std::size_t index);
+    // The slot that holds a line equal to `line`, or the empty slot where it would go.
+    std::size_t find(std::string_view line, std::uint64_t hash) const;
 
     const LineStore& lines_;
     std::vector<Slot> slots_;

@@ -11,8 +11,11 @@
 #    the top and a key at the end of the list (wall and processor time), Ctrl+End, "Ordina Indirizzi" after keys,
 #    "Indirizzi UNICI" folding five lines, without and with a screen reader listening. Then
 #    the import at ten times LINES (one trial), of a file that is one line of 200 MB, of
-#    1 GB of empty lines and of 2.24 GB of lines of 4,000 bytes, with the longest time the
-#    window went without answering during each import.
+#    1 GB of empty lines (against sort -u too) and of 2.24 GB of distinct lines of 4,000
+#    bytes, with the longest time the window went without answering during each import.
+# 3. 100,000,000 lines (REPEATS_LINES) drawn from 1,000,000 distinct addresses, imported with
+#    the program held to 1 GB by a control group and then by an address-space limit, against
+#    sort -u without a limit, peak memory against the import of the distinct lines alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -50,6 +53,8 @@ echo "== Seed-list window: import of one line of 200 MB"
 seed_list longline "$data" 200000000
 echo "== Seed-list window: import of 1 GB of empty lines"
 seed_list huge-empty "$data"
-echo "== Seed-list window: import of 2.24 GB of lines of 4,000 bytes"
+echo "== Seed-list window: import of 2.24 GB of distinct lines of 4,000 bytes"
 seed_list huge-long "$data"
-rm -f "$data"/import-*.txt "$data"/one-line.txt "$data"/records.txt "$data"/sorted-reference.txt
+echo "== Seed-list window: import of 100,000,000 lines from 1,000,000 distinct, within 1 GB"
+seed_list repeats "$data" "${REPEATS_LINES:-100000000}"
+rm -f "$data"/import-*.txt "$data"/repeats-*.txt "$data"/one-line.txt "$data"/records.txt "$data"/sorted-reference.txt

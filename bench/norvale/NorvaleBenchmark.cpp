@@ -12,6 +12,9 @@
 //             time to the updated count over ten keys), Ctrl+End, "Ordina Indirizzi" after
 //             a key, "Indirizzi UNICI" folding five lines
 //   longline  the import of a file that is one line of LINES bytes, to the window free
+//   repeats   the import of LINES lines drawn from a million distinct addresses, in a child
+//             process whose memory a control group, then an address-space limit, holds to
+//             1 GB; peak memory against the import of the million lines alone
 //
 // Usage: bench_norvale MODE FOLDER [LINES] [TRIALS]   (TRIALS of the import click, 3 by
 // default; the folder is emptied of the seed files first)
@@ -44,6 +47,7 @@
 #include <random>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -173,6 +177,14 @@ std::unique_ptr<TForm1> emptyWindow()
     window->show();
     QApplication::processEvents();
     return window;
+}
+
+// The lines of the saved seed list, one record of 256 bytes each.
+std::uintmax_t savedLines()
+{
+    std::error_code missing;
+    const std::uintmax_t size = std::filesystem::file_size(SeedListFileName, missing);
+    return missing ? 0 : size / 256;
 }
 
 // One trial of the click: the reference, then the click on a window of its own, back to
@@ -340,9 +352,13 @@ int runHugeImport(const std::string& kind)
             for (int written = 0; written < 1024; ++written)
                 out << block;
         } else {
-            const std::string line = std::string(4000, 'x') + "\r\n";
-            for (int written = 0; written < 560000; ++written)
+            // Distinct lines, so that no fold can bring them down to what the box holds.
+            std::string line = std::string(4000, 'x') + "\r\n";
+            for (int written = 0; written < 560000; ++written) {
+                const std::string number = std::to_string(written);
+                line.replace(0, number.size(), number);
                 out << line;
+            }
         }
     }
     sync();
@@ -353,13 +369,18 @@ int runHugeImport(const std::string& kind)
     });
     std::printf("import file: %s, %.0f MB\n%-52s %8.3f s\n", kind.c_str(), fileMegabytes,
                 "reference: LC_ALL=C wc -l", reference);
+    // Empty lines fold to one, so the import is held to what sort -u takes for the same.
+    const double sortReference = kind == "empty" ? printedReference(name) : 0;
     std::string shown = "none";
     runtime::setErrorSink([&shown](const std::string& text) { shown = text; });
     std::unique_ptr<TForm1> window = emptyWindow();
     const ClickTrial trial = clickImport(name, *window);
     report("import click -> window free", trial.windowFree, reference);
+    if (sortReference > 0)
+        report("import click -> window free, against sort -u", trial.windowFree, sortReference);
     report("longest the window did not answer meanwhile", trial.longestPause, reference);
-    std::printf("  box: %s; %s\n", shown.c_str(), trial.count.c_str());
+    std::printf("  box: %s; %s; saved list: %ju lines\n", shown.c_str(), trial.count.c_str(),
+                static_cast<std::uintmax_t>(savedLines()));
     const double peak = peakMegabytes(RUSAGE_SELF);
     std::printf("peak memory: %.0f MB for a file of %.0f MB   %.2fx the file\n", peak,
                 fileMegabytes, peak / fileMegabytes);
@@ -525,6 +546,158 @@ int runLongLine(int byteCount)
     return 0;
 }
 
+// A crawler operator's export: lines drawn at random from a table of distinct addresses, each
+// many times over; and the table alone, each address once. Made in a child process, so that
+// the table leaves no mark on this process's peak memory.
+void writeRepeatsFiles(const std::string& repeats, const std::string& alone, long long lineCount,
+                       int distinct)
+{
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::vector<std::string> table;
+        table.reserve(static_cast<std::size_t>(distinct));
+        std::ofstream once(alone, std::ios::binary | std::ios::trunc);
+        for (int number = 0; number < distinct; ++number) {
+            table.push_back(addressLine(static_cast<std::uint32_t>(number) + 1) + "\r\n");
+            once << table.back();
+        }
+        std::mt19937 random(20261217);
+        std::ofstream out(repeats, std::ios::binary | std::ios::trunc);
+        for (long long line = 0; line < lineCount; ++line)
+            out << table[random() % table.size()];
+        // _exit leaves the streams as they are: they are closed, and so flushed, first.
+        out.close();
+        once.close();
+        _exit(out && once ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (status != 0) {
+        std::fprintf(stderr, "the repeats files could not be written\n");
+        std::exit(1);
+    }
+    sync();
+}
+
+// A limit on the memory of an import run in a child process.
+enum class MemoryLimit { None, ControlGroup, AddressSpace };
+
+// A control group of its own under this process's, holding at most `limit` bytes, for a
+// child to enter; empty where none can be made (no permission, no memory controller).
+std::filesystem::path makeMemoryGroup(std::uint64_t limit)
+{
+    std::ifstream cgroups("/proc/self/cgroup");
+    for (std::string line; std::getline(cgroups, line);) {
+        const std::size_t at = line.find(":memory:");
+        if (at == std::string::npos)
+            continue;
+        const std::filesystem::path group =
+            std::filesystem::path("/sys/fs/cgroup/memory") /
+            std::filesystem::path(line.substr(at + 8)).relative_path() /
+            ("zebrik-bench-" + std::to_string(getpid()));
+        std::error_code error;
+        std::filesystem::create_directory(group, error);
+        std::ofstream(group / "memory.limit_in_bytes") << limit;
+        if (!error && std::filesystem::exists(group / "cgroup.procs"))
+            return group;
+    }
+    return {};
+}
+
+struct ChildImport {
+    double windowFree = 0;
+    double longestPause = 0;
+    double peak = 0;
+    std::uintmax_t saved = 0;
+    char box[160] = "none";
+};
+
+// Imports the file into a fresh window in a child process under the limit, which it enters
+// before it starts, and reports what the user met and the child's peak memory.
+ChildImport importInChild(const std::string& name, MemoryLimit limit, std::uint64_t bytes, int argc,
+                          char** argv)
+{
+    const std::filesystem::path group =
+        limit == MemoryLimit::ControlGroup ? makeMemoryGroup(bytes) : std::filesystem::path();
+    ChildImport result;
+    if (limit == MemoryLimit::ControlGroup && group.empty()) {
+        std::snprintf(result.box, sizeof(result.box), "no control group could be made");
+        return result;
+    }
+    int channel[2];
+    if (pipe(channel) != 0)
+        std::exit(1);
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (limit == MemoryLimit::ControlGroup)
+            std::ofstream(group / "cgroup.procs") << getpid();
+        if (limit == MemoryLimit::AddressSpace) {
+            const rlimit space{bytes, bytes};
+            setrlimit(RLIMIT_AS, &space);
+        }
+        QApplication application(argc, argv);
+        runtime::setErrorSink([&result](const std::string& text) {
+            std::snprintf(result.box, sizeof(result.box), "%s", text.c_str());
+        });
+        std::unique_ptr<TForm1> window = emptyWindow();
+        const ClickTrial trial = clickImport(name, *window);
+        result.windowFree = trial.windowFree;
+        result.longestPause = trial.longestPause;
+        result.saved = savedLines();
+        result.peak = peakMegabytes(RUSAGE_SELF);
+        [[maybe_unused]] const auto written = write(channel[1], &result, sizeof(result));
+        _exit(0);
+    }
+    close(channel[1]);
+    const auto got = read(channel[0], &result, sizeof(result));
+    close(channel[0]);
+    waitpid(child, nullptr, 0);
+    if (!group.empty())
+        std::filesystem::remove(group);
+    if (got != static_cast<ssize_t>(sizeof(result)))
+        std::snprintf(result.box, sizeof(result.box), "the import process died");
+    return result;
+}
+
+// LINES lines drawn from a million distinct addresses, imported with the program's memory
+// limited to 1 GB by a control group and then by an address-space limit, against sort -u of
+// the same file without a limit; peak memory against the import of the distinct lines alone.
+int runRepeats(long long lineCount, int argc, char** argv)
+{
+    constexpr int Distinct = 1000000;
+    constexpr std::uint64_t Limit = std::uint64_t{1} << 30;
+    const std::string repeats = "repeats-" + std::to_string(lineCount) + ".txt";
+    const std::string alone = "repeats-alone.txt";
+    writeRepeatsFiles(repeats, alone, lineCount, Distinct);
+    std::printf("import file: %lld lines from %d distinct, %.0f MB\n", lineCount, Distinct,
+                static_cast<double>(std::filesystem::file_size(repeats)) / 1e6);
+    const ChildImport once = importInChild(alone, MemoryLimit::None, 0, argc, argv);
+    std::printf("the distinct lines alone: window free %.3f s, peak memory %.0f MB, saved list "
+                "%ju lines; box: %s\n",
+                once.windowFree, once.peak, once.saved, once.box);
+    const double reference = printedReference(repeats);
+    const struct {
+        const char* name;
+        MemoryLimit limit;
+    } runs[] = {{"1 GB control group", MemoryLimit::ControlGroup},
+                {"1 GB address space", MemoryLimit::AddressSpace}};
+    for (const auto& run : runs) {
+        const ChildImport limited = importInChild(repeats, run.limit, Limit, argc, argv);
+        std::printf("-- %s\n", run.name);
+        report("import click -> window free", limited.windowFree, reference);
+        report("longest the window did not answer meanwhile", limited.longestPause, reference);
+        std::printf("  box: %s; saved list: %ju lines (%s the distinct lines alone)\n", limited.box,
+                    limited.saved, limited.saved == once.saved ? "as" : "NOT as");
+        std::printf("peak memory: %.0f MB, the distinct lines alone %.0f MB   %.2fx\n",
+                    limited.peak, once.peak, limited.peak / once.peak);
+    }
+    std::filesystem::remove(repeats);
+    std::filesystem::remove(alone);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -532,7 +705,8 @@ int main(int argc, char** argv)
     if (argc < 3) {
         std::fprintf(
             stderr,
-            "usage: %s import|import-again|load|edit|longline|huge-empty|huge-long FOLDER [LINES] "
+            "usage: %s import|import-again|load|edit|longline|huge-empty|huge-long|repeats FOLDER "
+            "[LINES] "
             "[TRIALS]\n",
             argv[0]);
         return 2;
@@ -544,6 +718,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     runtime::keepLargeBlocksApart();
+    // Each import runs in a process of its own, which makes its own application.
+    if (mode == "repeats")
+        return runRepeats(argc > 3 ? std::atoll(argv[3]) : 100000000, argc, argv);
     QApplication application(argc, argv);
     // The window on an empty folder reports the missing seed list; that box is expected.
     runtime::setErrorSink([](const std::string& text) {
