@@ -88,7 +88,7 @@ public:
     {
         if (!other.seen_)
             return;
-        // The lines move, so that this part's own set no longer finds them.
+        // This part's own set names lines by their places, which move here.
         seen_.reset();
         keepOnly([&other](std::string_view line) { return !other.seen_->contains(line); });
     }
@@ -97,12 +97,29 @@ private:
     template <typename Push>
     void keep(std::string_view text, const Push& push)
     {
-        if (!seen_ && (lines_.size() >= nextCheck_ || bytesWith(text.size()) > budget_))
-            lookForRepeats(text.size());
-        if (seen_ && !seen_->insert(text, lines_.size()))
+        if (seen_) {
+            if (!seen_->insert(text, lines_.size()))
+                return;
+            if (bytesWith(text.size()) > budget_)
+                throw std::bad_alloc();
+            pushInRoom(push);
             return;
-        if (bytesWith(text.size()) > budget_)
-            throw std::bad_alloc();
+        }
+        const bool overBudget = bytesWith(text.size()) > budget_;
+        if (overBudget || lines_.size() >= nextCheck_) {
+            if (overBudget || repeatsOften()) {
+                fold();
+                keep(text, push);
+                return;
+            }
+            nextCheck_ = lines_.size() * 4;
+        }
+        pushInRoom(push);
+    }
+
+    template <typename Push>
+    void pushInRoom(const Push& push)
+    {
         if (lines_.size() == lines_.capacity())
             lines_.reserve(grownCapacity(lines_));
         push();
@@ -121,13 +138,7 @@ private:
         return bytes + LineSet::bytesToHold(lines_.size() + 1);
     }
 
-    void lookForRepeats(std::size_t length)
-    {
-        if (bytesWith(length) > budget_ || EstimateDistinctLines(lines_) * 3 <= lines_.size() * 2)
-            fold();
-        else
-            nextCheck_ = lines_.size() * 4;
-    }
+    bool repeatsOften() const { return EstimateDistinctLines(lines_) * 3 <= lines_.size() * 2; }
 
     void fold()
     {
@@ -135,7 +146,8 @@ private:
         keepOnly([this](std::string_view line) { return seen_->insert(line, kept_); });
     }
 
-    // Keeps the lines `keeps` says yes to, in their order; kept_ counts them as it goes.
+    // Keeps the lines `keeps` says yes to, in their order. kept_ counts them as it goes, so
+    // it is the place a line gets when `keeps` is asked.
     template <typename Keeps>
     void keepOnly(const Keeps& keeps)
     {
@@ -215,7 +227,8 @@ void ReadImportLines(runtime::ByteFile& File, LineStore& Lines, ReadingProgress&
         return;
     }
     LineStore secondLines;
-    FoldingLines first(Lines, middle, shareOf(MemoryBudget, middle, size));
+    // Room for the whole file's lines, so that the second part's lines join them in place.
+    FoldingLines first(Lines, size, shareOf(MemoryBudget, middle, size));
     FoldingLines second(secondLines, size - middle, shareOf(MemoryBudget, size - middle, size));
     runtime::runSideBySide(
         [&] {

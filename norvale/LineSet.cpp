@@ -102,13 +102,15 @@ std::size_t EstimateDistinctLines(const LineStore& lines)
     // of them tells n.
     constexpr std::size_t Kept = 512;
     std::set<std::uint64_t> smallest;
+    std::uint64_t largestKept = std::numeric_limits<std::uint64_t>::max();
     for (const std::string_view line : lines) {
         const std::uint64_t hash = hashOf(line);
-        if (smallest.size() < Kept) {
-            smallest.insert(hash);
-        } else if (hash < *smallest.rbegin() && smallest.insert(hash).second) {
+        if (hash >= largestKept || !smallest.insert(hash).second)
+            continue;
+        if (smallest.size() > Kept)
             smallest.erase(std::prev(smallest.end()));
-        }
+        if (smallest.size() == Kept)
+            largestKept = *smallest.rbegin();
     }
     if (smallest.size() < Kept)
         return smallest.size();
