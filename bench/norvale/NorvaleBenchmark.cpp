@@ -592,10 +592,9 @@ std::filesystem::path makeMemoryGroup(std::uint64_t limit)
         const std::size_t at = line.find(":memory:");
         if (at == std::string::npos)
             continue;
-        const std::filesystem::path group =
-            std::filesystem::path("/sys/fs/cgroup/memory") /
-            std::filesystem::path(line.substr(at + 8)).relative_path() /
-            ("zebrik-bench-" + std::to_string(getpid()));
+        std::filesystem::path group = std::filesystem::path("/sys/fs/cgroup/memory") /
+                                      std::filesystem::path(line.substr(at + 8)).relative_path() /
+                                      ("zebrik-bench-" + std::to_string(getpid()));
         std::error_code error;
         std::filesystem::create_directory(group, error);
         std::ofstream(group / "memory.limit_in_bytes") << limit;
