@@ -5,10 +5,10 @@
 namespace runtime {
 
 // Bytes this process can still take without swapping or passing a limit set on it: the
-// memory the system reports available, or less where its address space, its control
-// group (Linux) or its job object (Windows) ends sooner. Work that
-// grows with its input checks against it, so that a huge input ends in "Out of memory"
-// instead of driving the machine into swap.
+// memory the system reports available, or less where its address space, its control group
+// (Linux) or its job object (Windows) ends sooner. Work that grows with its input checks
+// against it, so that a huge input ends in "Out of memory" instead of driving the machine
+// into swap or the process into the kernel's out-of-memory killer.
 std::uint64_t availableMemory();
 
 // Gives the memory this process has freed back to the system. Memory freed in many small
