@@ -371,9 +371,10 @@ int runHugeImport(const std::string& kind)
                 "reference: LC_ALL=C wc -l", reference);
     // Empty lines fold to one, so the import is held to what sort -u takes for the same.
     const double sortReference = kind == "empty" ? printedReference(name) : 0;
+    // After the window's start, whose "File not found." on an empty folder is expected.
+    std::unique_ptr<TForm1> window = emptyWindow();
     std::string shown = "none";
     runtime::setErrorSink([&shown](const std::string& text) { shown = text; });
-    std::unique_ptr<TForm1> window = emptyWindow();
     const ClickTrial trial = clickImport(name, *window);
     report("import click -> window free", trial.windowFree, reference);
     if (sortReference > 0)
@@ -637,10 +638,12 @@ ChildImport importInChild(const std::string& name, MemoryLimit limit, std::uint6
             setrlimit(RLIMIT_AS, &space);
         }
         QApplication application(argc, argv);
+        // The empty folder's "File not found." at the window's start is expected.
+        runtime::setErrorSink([](const std::string&) {});
+        std::unique_ptr<TForm1> window = emptyWindow();
         runtime::setErrorSink([&result](const std::string& text) {
             std::snprintf(result.box, sizeof(result.box), "%s", text.c_str());
         });
-        std::unique_ptr<TForm1> window = emptyWindow();
         const ClickTrial trial = clickImport(name, *window);
         result.windowFree = trial.windowFree;
         result.longestPause = trial.longestPause;
