@@ -51,12 +51,12 @@ protected:
     }
 };
 
-// Lines numbered from `first`, each of them `copies` times, one after another.
-std::string numberedLines(int count, int copies = 1, int first = 0)
+// Numbered lines, all of them `copies` times over, one copy after another.
+std::string numberedLines(int count, int copies = 1)
 {
     std::string bytes;
     for (int copy = 0; copy < copies; ++copy)
-        for (int number = first; number < first + count; ++number)
+        for (int number = 0; number < count; ++number)
             bytes += "www.example" + std::to_string(number) + ".org\r\n";
     return bytes;
 }
