@@ -90,7 +90,8 @@ public:
             return;
         // This part's own set names lines by their places, which move here.
         seen_.reset();
-        keepOnly([&other](std::string_view line) { return !other.seen_->contains(line); });
+        keepOnly(
+            [&other](std::string_view line, std::size_t) { return !other.seen_->contains(line); });
     }
 
 private:
@@ -143,23 +144,25 @@ private:
     void fold()
     {
         seen_.emplace(lines_);
-        keepOnly([this](std::string_view line) { return seen_->insert(line, kept_); });
+        keepOnly([this](std::string_view line, std::size_t place) {
+            return seen_->insert(line, place);
+        });
     }
 
-    // Keeps the lines `keeps` says yes to, in their order. kept_ counts them as it goes, so
-    // it is the place a line gets when `keeps` is asked.
+    // Keeps the lines `keeps` says yes to, in their order; it is asked with the place the
+    // line would get.
     template <typename Keeps>
     void keepOnly(const Keeps& keeps)
     {
         std::vector<std::string_view>& views = lines_.views();
-        kept_ = 0;
+        std::size_t kept = 0;
         for (const std::string_view line : views) {
-            if (keeps(line))
-                views[kept_++] = line;
+            if (keeps(line, kept))
+                views[kept++] = line;
             else
                 lines_.forget(line);
         }
-        views.resize(kept_);
+        views.resize(kept);
         // Folded lines are few enough that copying them is worth the text it frees.
         lines_.packIfWasteful(0);
     }
@@ -167,7 +170,6 @@ private:
     LineStore& lines_;
     std::uint64_t budget_;
     std::size_t nextCheck_ = FirstRepeatCheck;
-    std::size_t kept_ = 0;
     std::optional<LineSet> seen_;
 };
 

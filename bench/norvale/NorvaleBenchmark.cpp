@@ -179,12 +179,12 @@ std::unique_ptr<TForm1> emptyWindow()
     return window;
 }
 
-// The lines of the saved seed list, one record of 256 bytes each.
+// The lines of the saved seed list, one record each.
 std::uintmax_t savedLines()
 {
     std::error_code missing;
     const std::uintmax_t size = std::filesystem::file_size(SeedListFileName, missing);
-    return missing ? 0 : size / 256;
+    return missing ? 0 : size / sizeof(TSeedRecord);
 }
 
 // One trial of the click: the reference, then the click on a window of its own, back to

@@ -138,11 +138,12 @@ std::uint64_t hierarchyMemoryLeft(std::string_view mountInfo, std::string_view c
     // The path below the mount's own group, one level a name.
     const std::filesystem::path below =
         std::filesystem::path(path->substr(mount->root.size())).relative_path();
-    std::uint64_t left = groupMemoryLeft(mount->point, version2 ? Version2 : Version1);
+    const Version& version = version2 ? Version2 : Version1;
+    std::uint64_t left = groupMemoryLeft(mount->point, version);
     std::filesystem::path group = mount->point;
     for (const std::filesystem::path& level : below) {
         group /= level;
-        left = std::min(left, groupMemoryLeft(group, version2 ? Version2 : Version1));
+        left = std::min(left, groupMemoryLeft(group, version));
     }
     return left;
 }

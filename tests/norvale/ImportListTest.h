@@ -2,6 +2,7 @@
 
 #include "norvale/LineList.h"
 #include "norvale/ListOperations.h"
+#include "runtime/Errors.h"
 #include "tests/norvale/ScratchFolder.h"
 
 #include <initializer_list>
@@ -27,6 +28,18 @@ protected:
             EXPECT_EQ(list.lines(), std::vector<std::string>{"kept"}) << name;
             EXPECT_FALSE(ran) << name;
         }
+        EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"old"}));
+        EXPECT_EQ(readFile("firstindex.idx"), seedIndex(1));
+    }
+
+    // An import of "list.txt" into the list that fails with the runtime's error, keeps the
+    // list "kept" and the seed files, and runs none of its steps.
+    static void expectImportFailsKeepingTheList(LineList& list)
+    {
+        bool ran = false;
+        EXPECT_THROW(ImportList(list, "list.txt", [&ran] { ran = true; }), runtime::Error);
+        EXPECT_EQ(list.lines(), std::vector<std::string>{"kept"});
+        EXPECT_FALSE(ran);
         EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"old"}));
         EXPECT_EQ(readFile("firstindex.idx"), seedIndex(1));
     }

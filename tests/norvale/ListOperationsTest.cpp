@@ -299,11 +299,7 @@ TEST_F(ImportListTest, LinesTheListCannotHoldKeepThePreviousListAndSaveNothing)
 {
     writeFile("list.txt", "a\r\nb\r\nc\r\n");
     SmallList list({"kept"});
-    bool ran = false;
-    EXPECT_THROW(ImportList(list, "list.txt", [&ran] { ran = true; }), runtime::Error);
-    EXPECT_EQ(list.lines(), Lines{"kept"});
-    EXPECT_FALSE(ran);
-    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"old"}));
+    expectImportFailsKeepingTheList(list);
 }
 
 // A read that fails part-way, after whole buffers of lines were read: the error reaches the
@@ -316,12 +312,7 @@ TEST_F(ImportListTest, ReadErrorPartWayKeepsThePreviousListAndFiles)
     writeFile("list.txt", bytes);
     failNth(runtime::SystemCall::Read, 5, systemtesting::DeviceError);
     VectorLineList list({"kept"});
-    bool ran = false;
-    EXPECT_THROW(ImportList(list, "list.txt", [&ran] { ran = true; }), runtime::Error);
-    EXPECT_EQ(list.lines(), Lines{"kept"});
-    EXPECT_FALSE(ran);
-    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"old"}));
-    EXPECT_EQ(readFile("firstindex.idx"), seedIndex(1));
+    expectImportFailsKeepingTheList(list);
 }
 
 // A window's reading runs on a thread of its own; a stop requested while it reads, or before
