@@ -5,8 +5,8 @@
 // block, so that its lines also cross into the next block.
 
 #include "fuzz/FuzzSupport.h"
-#include "norvale/ImportReading.h"
-#include "norvale/ListOperations.h"
+#include "norvale/logic/ImportReading.h"
+#include "norvale/logic/ListOperations.h"
 #include "runtime/ByteFile.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // every step the box must hold the plain list's lines and show them.
 
 #include "fuzz/FuzzSupport.h"
-#include "norvale/LineMemo.h"
-#include "tests/norvale/ListSequence.h"
+#include "norvale/listbox/LineMemo.h"
+#include "tests/norvale/listbox/ListSequence.h"
 
 #include <QApplication>
 

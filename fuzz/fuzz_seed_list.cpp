@@ -6,8 +6,8 @@
 // index holds the numbers 1 to N.
 
 #include "fuzz/FuzzSupport.h"
-#include "norvale/LineList.h"
-#include "norvale/SeedFiles.h"
+#include "norvale/logic/LineList.h"
+#include "norvale/logic/SeedFiles.h"
 
 #include <cstring>
 #include <fstream>

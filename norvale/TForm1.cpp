@@ -1,9 +1,9 @@
 #include "norvale/TForm1.h"
 
-#include "norvale/ImportReading.h"
-#include "norvale/LineMemo.h"
-#include "norvale/ListOperations.h"
-#include "norvale/SeedFiles.h"
+#include "norvale/logic/ImportReading.h"
+#include "norvale/listbox/LineMemo.h"
+#include "norvale/logic/ListOperations.h"
+#include "norvale/logic/SeedFiles.h"
 #include "runtime/AnsiText.h"
 #include "runtime/Application.h"
 #include "runtime/Controls.h"

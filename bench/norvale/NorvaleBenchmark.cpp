@@ -19,10 +19,10 @@
 // Usage: bench_norvale MODE FOLDER [LINES] [TRIALS]   (TRIALS of the import click, 3 by
 // default; the folder is emptied of the seed files first)
 
-#include "norvale/LineMemo.h"
-#include "norvale/ListOperations.h"
-#include "norvale/MemoText.h"
-#include "norvale/SeedFiles.h"
+#include "norvale/listbox/LineMemo.h"
+#include "norvale/logic/ListOperations.h"
+#include "norvale/listbox/MemoText.h"
+#include "norvale/logic/SeedFiles.h"
 #include "norvale/TForm1.h"
 #include "runtime/AnsiText.h"
 #include "runtime/ByteFile.h"

@@ -1,5 +1,5 @@
 #include "norvale/TForm1.h"
-#include "norvale/LineMemo.h"
+#include "norvale/listbox/LineMemo.h"
 #include "runtime/AnsiText.h"
 #include "runtime/ErrorBox.h"
 #include "tests/norvale/ScratchFolder.h"

@@ -1,0 +1,273 @@
+#include "norvale/listbox/MemoEditor.h"
+
+#include "norvale/listbox/LineMemoAccessible.h"
+#include "runtime/Application.h"
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
+
+// Scintilla's interface for filling a document apart from any editor, as its own headers
+// declare it; QScintilla does not install them.
+class ILoader {
+public:
+    virtual int Release() = 0;
+    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
+    virtual void* ConvertToDocument() = 0;
+
+protected:
+    // Release() ends it.
+    ~ILoader() = default;
+};
+
+namespace {
+
+struct ReleaseLoader {
+    void operator()(ILoader* loader) const { loader->Release(); }
+};
+
+// Below this a document fills faster than a thread starts and the windows notice.
+constexpr std::size_t BytesWorthAThread = 8 << 20;
+
+// The editor's own accessible counts every character before a position to answer where
+// it is, at each repaint and each change; this one answers through the line index instead.
+// Factories installed later are asked first.
+QAccessibleInterface* memoAccessible(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("QsciScintilla"))
+        return nullptr;
+    auto* editor = dynamic_cast<MemoEditor*>(object);
+    return editor ? new LineMemoAccessible(editor) : nullptr;
+}
+
+} // namespace
+
+MemoEditor::MemoEditor(QWidget* parent)
+    : QsciScintilla(parent),
+      direct_(reinterpret_cast<DirectFunction>(SendScintillaPtrResult(SCI_GETDIRECTFUNCTION))),
+      directEditor_(reinterpret_cast<std::intptr_t>(SendScintillaPtrResult(SCI_GETDIRECTPOINTER)))
+{
+    startNewDocument();
+    send(SCI_SETPASTECONVERTENDINGS, 1);
+    setWrapMode(WrapNone);
+    for (int margin = 0; margin < 5; ++margin)
+        setMarginWidth(margin, 0);
+    send(SCI_SETVSCROLLBAR, 0);
+    send(SCI_SETHSCROLLBAR, 1);
+    // The scroll range follows the longest line shown rather than a fixed guess.
+    send(SCI_SETSCROLLWIDTH, 1);
+    send(SCI_SETSCROLLWIDTHTRACKING, 1);
+
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(memoAccessible);
+        return true;
+    }();
+    (void)factoryInstalled;
+    askForChangeNotices();
+    QAccessible::installActivationObserver(this);
+    if (QAccessible::isActive())
+        accessibilityActiveChanged(true);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                if (QAccessible::isActive())
+                    sendChangeNotice(position, type, length);
+            });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (QAccessible::isActive() && (updated & SC_UPDATE_SELECTION) != 0)
+            sendCaretNotice();
+    });
+}
+
+MemoEditor::~MemoEditor()
+{
+    QAccessible::removeActivationObserver(this);
+}
+
+std::intptr_t MemoEditor::sendDirect(unsigned int message, unsigned long wParam, long lParam) const
+{
+    return direct_(directEditor_, message, wParam, lParam);
+}
+
+// Positions and lengths stay below the document's limit, which a long holds everywhere.
+long MemoEditor::send(unsigned int message, unsigned long wParam, long lParam) const
+{
+    return static_cast<long>(sendDirect(message, wParam, lParam));
+}
+
+void* MemoEditor::sendForPointer(unsigned int message, unsigned long wParam, long lParam) const
+{
+    return reinterpret_cast<void*>(sendDirect(message, wParam, lParam));
+}
+
+std::string_view MemoEditor::lineText(long line) const
+{
+    const auto at = static_cast<unsigned long>(line);
+    const long start = send(SCI_POSITIONFROMLINE, at);
+    const long end = send(SCI_GETLINEENDPOSITION, at);
+    const auto* text = static_cast<const char*>(
+        sendForPointer(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+    return {text, static_cast<std::size_t>(end - start)};
+}
+
+void MemoEditor::startNewDocument()
+{
+    // The list shows no styles; a document that keeps none needs half the memory.
+    adoptDocument(sendForPointer(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE));
+    sendWholeTextNotice();
+}
+
+bool MemoEditor::loadDocument(std::size_t bytes, const Fill& fill)
+{
+    std::unique_ptr<ILoader, ReleaseLoader> loader(static_cast<ILoader*>(sendForPointer(
+        SCI_CREATELOADER, static_cast<unsigned long>(bytes), SC_DOCUMENTOPTION_STYLES_NONE)));
+    if (!loader)
+        throw std::bad_alloc();
+    std::atomic<bool> stopped = false;
+    const auto fillLoader = [&] {
+        fill([&](std::string_view text) {
+            if (loader->AddData(text.data(), static_cast<std::ptrdiff_t>(text.size())) !=
+                SC_STATUS_OK)
+                throw std::bad_alloc();
+            return !stopped;
+        });
+    };
+    if (bytes < BytesWorthAThread) {
+        fillLoader();
+    } else {
+        // The old document goes first, so that the memory of two is never needed; the box
+        // is empty meanwhile.
+        startNewDocument();
+        runtime::runAsideAnswering(fillLoader, {}, [&stopped] { stopped = true; });
+    }
+    if (stopped)
+        return false;
+    adoptDocument(loader.release()->ConvertToDocument());
+    send(SCI_SETUNDOCOLLECTION, 1);
+    sendWholeTextNotice();
+    return true;
+}
+
+// The editor holds the only reference once it shows the document. The code page, the line
+// ends and the line index belong to the document, so each new one gets them.
+void MemoEditor::adoptDocument(void* document)
+{
+    SendScintilla(SCI_SETDOCPOINTER, 0, document);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0, document);
+    setUtf8(true);
+    setEolMode(EolWindows);
+    if (QAccessible::isActive())
+        useLineIndex();
+}
+
+bool MemoEditor::hasLineIndex() const
+{
+    return (send(SCI_GETLINECHARACTERINDEX) & SC_LINECHARACTERINDEX_UTF16) != 0;
+}
+
+void MemoEditor::useLineIndex()
+{
+    if (!hasLineIndex())
+        send(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+}
+
+// The line index costs a number per line, kept only while a client listens.
+void MemoEditor::accessibilityActiveChanged(bool active)
+{
+    if (active)
+        useLineIndex();
+    else if (hasLineIndex())
+        send(SCI_RELEASELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+}
+
+// Never the editor's notices after a change: its own accessible would send them, counting
+// every character before the change.
+void MemoEditor::askForChangeNotices()
+{
+    send(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
+}
+
+void MemoEditor::sendChangeNotice(int position, int type, int length)
+{
+    sendInsertNotice();
+    if ((type & SC_MOD_BEFOREINSERT) != 0) {
+        // The inserted text is in the document only once the editor's call returns.
+        insertNoticeAt_ = position;
+        insertNoticeLength_ = length;
+        QMetaObject::invokeMethod(
+            this, [this] { sendInsertNotice(); }, Qt::QueuedConnection);
+        return;
+    }
+    // The only other change asked for is a deletion.
+    QAccessibleTextRemoveEvent notice(
+        this, LineMemoAccessible::offsetOf(*this, position),
+        LineMemoAccessible::documentText(*this, position, position + length));
+    QAccessible::updateAccessibility(&notice);
+}
+
+void MemoEditor::sendInsertNotice()
+{
+    if (insertNoticeAt_ < 0)
+        return;
+    const long position = std::exchange(insertNoticeAt_, -1);
+    QAccessibleTextInsertEvent notice(
+        this, LineMemoAccessible::offsetOf(*this, position),
+        LineMemoAccessible::documentText(*this, position, position + insertNoticeLength_));
+    QAccessible::updateAccessibility(&notice);
+}
+
+void MemoEditor::sendCaretNotice()
+{
+    sendInsertNotice();
+    QAccessibleTextCursorEvent notice(this,
+                                      LineMemoAccessible::offsetOf(*this, send(SCI_GETCURRENTPOS)));
+    QAccessible::updateAccessibility(&notice);
+}
+
+void MemoEditor::editQuietly(const std::function<void()>& edits)
+{
+    send(SCI_SETUNDOCOLLECTION, 0);
+    send(SCI_SETMODEVENTMASK, 0);
+    try {
+        edits();
+    } catch (...) {
+        askForChangeNotices();
+        send(SCI_SETUNDOCOLLECTION, 1);
+        throw;
+    }
+    askForChangeNotices();
+    send(SCI_EMPTYUNDOBUFFER);
+    send(SCI_SETUNDOCOLLECTION, 1);
+    sendWholeTextNotice();
+}
+
+void MemoEditor::sendWholeTextNotice()
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextUpdateEvent notice(this, 0, QString(), text());
+    QAccessible::updateAccessibility(&notice);
+}
+
+bool MemoEditor::focusNextPrevChild(bool next)
+{
+    // The editor's own override keeps Tab in the text; here Tab moves to the next control.
+    return QWidget::focusNextPrevChild(next); // NOLINT(bugprone-parent-virtual-call)
+}
+
+QVariant MemoEditor::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query != Qt::ImCursorPosition && query != Qt::ImSurroundingText)
+        return QsciScintilla::inputMethodQuery(query);
+    const long caret = send(SCI_GETCURRENTPOS);
+    const long line = send(SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+    const std::string_view whole = lineText(line);
+    const auto before = static_cast<std::size_t>(
+        caret - send(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)));
+    const std::string_view part = query == Qt::ImCursorPosition ? whole.substr(0, before) : whole;
+    const QString text = QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size()));
+    if (query == Qt::ImCursorPosition)
+        return static_cast<int>(text.size());
+    return text;
+}

@@ -1,0 +1,72 @@
+#include "norvale/logic/GappedLines.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace {
+
+// A new gap takes a share of the list, so that the move it costs is paid for by many
+// changes at its place.
+constexpr std::size_t SmallestGap = 1024;
+constexpr std::size_t GapShare = 64;
+
+} // namespace
+
+void GappedLines::replace(std::size_t first, std::size_t count,
+                          const std::vector<std::string>& lines)
+{
+    moveGapTo(first + count);
+    std::vector<std::string_view>& places = places_.views();
+    // The replaced lines join the gap.
+    for (std::size_t index = first; index < gapStart_; ++index)
+        places_.forget(std::exchange(places[index], {}));
+    gapStart_ = first;
+    if (lines.size() > gapLength())
+        widenGap(std::max({lines.size(), SmallestGap, places.size() / GapShare}));
+    for (const std::string& line : lines)
+        places[gapStart_++] = places_.keep(line);
+    places_.packIfWasteful();
+}
+
+LineStore& GappedLines::lines()
+{
+    // Without a gap the lines may have been changed as a whole, and its place with them.
+    std::vector<std::string_view>& places = places_.views();
+    if (gapLength() > 0) {
+        const auto begin = places.begin();
+        places.erase(begin + static_cast<std::ptrdiff_t>(gapStart_),
+                     begin + static_cast<std::ptrdiff_t>(gapEnd_));
+    }
+    gapStart_ = gapEnd_ = places.size();
+    return places_;
+}
+
+void GappedLines::moveGapTo(std::size_t index)
+{
+    if (gapLength() == 0) {
+        gapStart_ = gapEnd_ = index;
+        return;
+    }
+    std::vector<std::string_view>& places = places_.views();
+    const auto at = [&places](std::size_t place) {
+        return places.begin() + static_cast<std::ptrdiff_t>(place);
+    };
+    if (index < gapStart_)
+        std::move_backward(at(index), at(gapStart_), at(gapEnd_));
+    else
+        std::move(at(gapEnd_), at(gapEnd_ + index - gapStart_), at(gapStart_));
+    const std::size_t length = gapLength();
+    // A pack copies only what the places show.
+    std::fill(at(index), at(index + length), std::string_view());
+    gapStart_ = index;
+    gapEnd_ = index + length;
+}
+
+void GappedLines::widenGap(std::size_t length)
+{
+    std::vector<std::string_view>& places = places_.views();
+    places.insert(places.begin() + static_cast<std::ptrdiff_t>(gapEnd_), length - gapLength(),
+                  std::string_view());
+    gapEnd_ = gapStart_ + length;
+}

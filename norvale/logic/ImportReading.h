@@ -1,0 +1,44 @@
+#pragma once
+
+#include "norvale/logic/LineStore.h"
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace runtime {
+class ByteFile;
+}
+
+// Reads a whole import file, open at position 0, into Lines: each line as ReadUrlLine gives
+// it, cut by CutAtSeparator(line, 1). A large file is read as two parts side by side, the
+// second starting at a line start found past the middle.
+//
+// Lines that repeat often may be folded while they are read: each kept once, in no set
+// order. Sorted and freed of repeats, Lines are then the same as if every line had been
+// kept, in file order. When reading fails, what Lines hold is unspecified.
+//
+// The lines may take at most MemoryBudget bytes; when they pass it even folded,
+// std::bad_alloc is raised as the allocator would, before the machine runs short. The
+// reading counts its lines in Progress as it goes and ends with ReadingStopped once a stop
+// is requested there.
+struct ReadingProgress {
+    std::atomic<std::size_t> lines = 0;
+    std::atomic<bool> stopRequested = false;
+};
+
+class ReadingStopped : public std::exception {
+public:
+    const char* what() const noexcept override { return "reading stopped"; }
+};
+
+void ReadImportLines(runtime::ByteFile& File, LineStore& Lines, ReadingProgress& Progress,
+                     std::uint64_t MemoryBudget);
+// The same with no one watching and ImportMemoryBudget().
+void ReadImportLines(runtime::ByteFile& File, LineStore& Lines);
+
+// What an import's lines may take: half the memory available now, since the editor's
+// document and the previous list need the other half.
+std::uint64_t ImportMemoryBudget();

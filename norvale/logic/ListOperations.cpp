@@ -1,0 +1,188 @@
+#include "norvale/logic/ListOperations.h"
+
+#include "common/ZebrikArchiveLibrary.h"
+#include "common/ZebrikStringLibrary.h"
+#include "norvale/logic/ImportReading.h"
+#include "norvale/logic/LineList.h"
+#include "norvale/logic/LineSort.h"
+#include "norvale/logic/SeedFiles.h"
+#include "runtime/ByteFile.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <vector>
+
+namespace {
+
+bool isVisible(unsigned char byte)
+{
+    return byte > 32;
+}
+
+bool isSeparator(char byte)
+{
+    return byte == '/' || byte == '\\';
+}
+
+// The position of separator number N + 1, counting from 0, or npos when there is none.
+std::size_t cutPosition(std::string_view Text, int N)
+{
+    int found = 0;
+    for (std::size_t index = 0; index < Text.size(); ++index) {
+        if (isSeparator(Text[index]) && ++found == N + 1)
+            return index;
+    }
+    return std::string_view::npos;
+}
+
+// The read lines replace the list; they hold no CR or LF at all.
+void fillList(LineList& List, LineStore& lines)
+{
+    List.requireRoomFor(lines);
+    List.changeLines([&lines](LineStore& all) { all = std::move(lines); },
+                     LineList::NewPairs::None);
+}
+
+} // namespace
+
+bool LineLess(std::string_view Left, std::string_view Right)
+{
+    // memcmp compares unsigned bytes, where std::string's char comparison would be signed.
+    const std::size_t common = std::min(Left.size(), Right.size());
+    const int order = common == 0 ? 0 : std::memcmp(Left.data(), Right.data(), common);
+    return order != 0 ? order < 0 : Left.size() < Right.size();
+}
+
+std::string ReadUrlLine(runtime::ByteFile& File)
+{
+    std::string line;
+    ReadUrlLine(File, line);
+    return line;
+}
+
+void ReadUrlLine(runtime::ByteFile& File, std::string& Line)
+{
+    static const ZebrikArchiveLibrary::ByteSet visible = [] {
+        ZebrikArchiveLibrary::ByteSet table{};
+        for (int byte = 0; byte < 256; ++byte)
+            table[static_cast<std::size_t>(byte)] = isVisible(static_cast<unsigned char>(byte));
+        return table;
+    }();
+    ZebrikArchiveLibrary::ReadFilteredLine(File, visible, Line);
+}
+
+std::string CutAtSeparator(std::string Text, int N)
+{
+    const std::size_t position = cutPosition(Text, N);
+    if (position == std::string_view::npos)
+        return Text;
+    return ZebrikStringLibrary::SubStrEllipsis(Text, 1, static_cast<int>(position) + 1);
+}
+
+void CutAtSeparator(std::string_view Text, int N, std::string& Cut)
+{
+    const std::size_t position = cutPosition(Text, N);
+    if (position == std::string_view::npos)
+        Cut.assign(Text);
+    else
+        ZebrikStringLibrary::AssignSubStrEllipsis(Cut, Text, 1, static_cast<int>(position) + 1);
+}
+
+void ImportList(LineList& List, const std::string& FileName, const std::function<void()>& AfterRead)
+{
+    ImportList(List, FileName, AfterRead,
+               [](const std::function<void()>& Read, ReadingProgress&) { Read(); });
+}
+
+void ImportList(LineList& List, const std::string& FileName, const std::function<void()>& AfterRead,
+                const ReadingRunner& RunReading)
+{
+    if (!ZebrikArchiveLibrary::FileCanOpen(FileName))
+        return;
+    runtime::ByteFile file;
+    file.openExisting(FileName);
+    // A device or a pipe may never end; only a file on a disk is a list to import.
+    if (!file.isRegularFile())
+        return;
+    // The list changes only once the whole file is read: a failure part-way keeps the
+    // previous list, which the seed files on disk still hold, rather than a piece of the
+    // file that the next save would store in its place.
+    LineStore lines;
+    ReadingProgress progress;
+    std::exception_ptr failure;
+    const std::uint64_t budget = ImportMemoryBudget();
+    RunReading(
+        [&] {
+            try {
+                ReadImportLines(file, lines, progress, budget);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        progress);
+    if (progress.stopRequested)
+        return;
+    if (failure)
+        std::rethrow_exception(failure);
+    fillList(List, lines);
+    file.close();
+    AfterRead();
+}
+
+void ImportList(LineList& List, const std::string& FileName)
+{
+    ImportList(List, FileName, [&List] {
+        SortLines(List);
+        UniqueLines(List);
+        SaveSeedList(List);
+    });
+}
+
+int FindMinLine(const LineList& List, int From, int To)
+{
+    int smallest = From;
+    std::string candidate = List.get(From);
+    for (int index = From + 1; index <= To; ++index) {
+        std::string line = List.get(index);
+        if (LineLess(line, candidate)) {
+            smallest = index;
+            candidate = std::move(line);
+        }
+    }
+    return smallest;
+}
+
+void SwapLines(LineList& List, int A, int B)
+{
+    const std::string lineA = List.get(A);
+    const std::string lineB = List.get(B);
+    List.put(A, lineB);
+    List.put(B, lineA);
+}
+
+void SortLines(LineList& List)
+{
+    bool sorted = false;
+    List.scanLines([&sorted](const LineStore& lines) {
+        sorted = std::is_sorted(lines.begin(), lines.end(), LineLess);
+    });
+    if (!sorted)
+        List.changeLines(SortInLineOrder, LineList::NewPairs::None);
+}
+
+void UniqueLines(LineList& List)
+{
+    // Only the repeated lines change, so a list with few of them is edited where they are.
+    std::vector<int> repeated;
+    List.scanLines([&repeated](const LineStore& lines) {
+        for (std::size_t index = 1; index < lines.size(); ++index) {
+            loadAhead(lines, index);
+            if (lines[index] == lines[index - 1])
+                repeated.push_back(static_cast<int>(index));
+        }
+    });
+    if (!repeated.empty())
+        List.removeLines(repeated);
+}

@@ -1,0 +1,273 @@
+#include "norvale/logic/SeedFiles.h"
+#include "norvale/logic/LineList.h"
+#include "runtime/Errors.h"
+#include "tests/norvale/logic/FailingSaveTest.h"
+#include "tests/norvale/ScratchFolder.h"
+#include "tests/support/RowName.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string recordText(const TSeedRecord& record)
+{
+    return std::string(record.bytes.begin(), record.bytes.begin() + 254);
+}
+
+struct RecordCase {
+    const char* name;
+    std::string text;
+    std::string stored; // the text bytes kept, before the zero padding
+};
+
+class StringToSeedRecordTest : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(StringToSeedRecordTest, KeepsAtMost254BytesPaddedWithZerosThenCrLf)
+{
+    const RecordCase& row = GetParam();
+    const TSeedRecord record = StringToSeedRecord(row.text);
+    std::string expected = row.stored;
+    expected.resize(254, '\0');
+    EXPECT_EQ(recordText(record), expected);
+    EXPECT_EQ(record.bytes[254], 13);
+    EXPECT_EQ(record.bytes[255], 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, StringToSeedRecordTest,
+    ::testing::Values(RecordCase{"Empty", "", ""}, RecordCase{"OneLetter", "a", "a"},
+                      RecordCase{"HighBytes", "\xE8\xFF/x", "\xE8\xFF/x"},
+                      RecordCase{"Exactly254", std::string(254, 'x'), std::string(254, 'x')},
+                      RecordCase{"Length255", std::string(255, 'y'), std::string(254, 'y')},
+                      RecordCase{"Length300", std::string(254, 'z') + std::string(46, 'q'),
+                                 std::string(254, 'z')}),
+    RowName());
+
+TSeedRecord recordOf(std::string_view bytes)
+{
+    TSeedRecord record;
+    std::copy(bytes.begin(), bytes.end(), record.bytes.begin());
+    return record;
+}
+
+TEST(SeedRecordToString, StopsAtTheFirstZeroLookingAtAll256Bytes)
+{
+    const struct {
+        std::string bytes;
+        std::string text;
+    } rows[] = {
+        {std::string(256, '\0'), ""},
+        {"abc", "abc"},
+        {std::string("ab\0cd", 5), "ab"},
+        {"\x01\t\x7F\xE8", "\x01\t\x7F\xE8"},
+        {std::string(254, 'x') + "\r\n", std::string(254, 'x') + "\r\n"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(SeedRecordToString(recordOf(row.bytes)), row.text) << row.text;
+}
+
+using SaveSeedListTest = ScratchFolder;
+
+TEST_F(SaveSeedListTest, WritesOneRecordAndOneNumberPerLine)
+{
+    const struct {
+        const char* name;
+        Lines lines;
+        std::string records;
+        int count;
+    } rows[] = {
+        {"empty list", {}, "", 0},
+        {"two letters", {"a", "b"}, seedRecords({"a", "b"}), 2},
+        {"one empty line", {""}, std::string(254, '\0') + "\r\n", 1},
+        {"long line", {std::string(300, 'x')}, seedRecords({std::string(254, 'x')}), 1},
+    };
+    for (const auto& row : rows) {
+        SaveSeedList(VectorLineList(row.lines));
+        EXPECT_EQ(readFile("firsturls.txt"), row.records) << row.name;
+        EXPECT_EQ(readFile("firstindex.idx"), seedIndex(row.count)) << row.name;
+    }
+}
+
+TEST_F(SaveSeedListTest, TwoLettersGiveTheDocumentedBytes)
+{
+    SaveSeedList(VectorLineList({"a", "b"}));
+    const std::string records = readFile("firsturls.txt");
+    ASSERT_EQ(records.size(), 512u);
+    EXPECT_EQ(records[0], 'a');
+    EXPECT_EQ(records.substr(1, 253), std::string(253, '\0'));
+    EXPECT_EQ(records.substr(254, 2), "\r\n");
+    EXPECT_EQ(records[256], 'b');
+    EXPECT_EQ(readFile("firstindex.idx"), std::string("\x01\0\0\0\x02\0\0\0", 8));
+}
+
+TEST_F(FailingSaveTest, ReadOnlyListFileIsAccessDenied)
+{
+    makeReadOnly("firsturls.txt");
+    expectSaveFails(runtime::IoCode::AccessDenied);
+}
+
+TEST_F(FailingSaveTest, ReadOnlyIndexFileIsAccessDenied)
+{
+    makeReadOnly("firstindex.idx");
+    expectSaveFails(runtime::IoCode::AccessDenied);
+}
+
+TEST_F(FailingSaveTest, FullDiskIsDiskFull)
+{
+    for (int nth : {1, 2}) {
+        failNth(runtime::SystemCall::Write, nth, systemtesting::DiskFullError);
+        expectSaveFails(runtime::IoCode::DiskFull);
+    }
+}
+
+TEST_F(FailingSaveTest, SaveAfterAFailureWorks)
+{
+    failNth(runtime::SystemCall::Write, 2, systemtesting::DiskFullError);
+    expectSaveFails(runtime::IoCode::DiskFull);
+    runtime::setFaultHook({});
+    SaveSeedList(VectorLineList({"new"}));
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"new"}));
+    EXPECT_EQ(readFile("firstindex.idx"), seedIndex(1));
+}
+
+TEST_F(FailingSaveTest, EveryFailingCallLeavesAWholePair)
+{
+    expectEveryFailingCallLeavesAWholePair();
+}
+
+// A long save waits for each part of the list file to reach the disk while it makes the
+// next; a disk that fails meanwhile fails the save there, and the next save is whole.
+TEST_F(FailingSaveTest, DiskFailingDuringALongSaveKeepsTheOldPair)
+{
+    Lines longList;
+    for (int number = 0; number < 80000; ++number)
+        longList.push_back("www.sito" + std::to_string(number) + ".it/");
+    failNth(runtime::SystemCall::Sync, 1, systemtesting::DeviceError);
+    EXPECT_THROW(SaveSeedList(VectorLineList(longList)), runtime::IoError);
+    runtime::setFaultHook({});
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"old"}));
+    EXPECT_EQ(readFile("firstindex.idx"), seedIndex(1));
+    EXPECT_EQ(leftovers(), Lines{});
+
+    SaveSeedList(VectorLineList(longList));
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords(longList));
+    EXPECT_EQ(readFile("firstindex.idx"), seedIndex(static_cast<int>(longList.size())));
+}
+
+using RepairTest = ScratchFolder;
+
+// A save that died leaves its aside files and, between its two renames, an index that
+// disagrees with the list; the next load puts both right and keeps the list in place.
+TEST_F(RepairTest, LoadRemovesDeadSavesLeftoversAndRewritesADisagreeingIndex)
+{
+    const systemtesting::RunningProcess running;
+    const std::string deadAside = asideOf("firsturls.txt", systemtesting::endedProcessId());
+    const std::string liveAside = asideOf("firstindex.idx", running.id());
+    const std::string othersFile = "firsturls.txt.2024-01-05.tmp";
+    for (const std::string& name : {deadAside, liveAside, othersFile})
+        writeFile(name, "x");
+    writeFile("firsturls.txt", seedRecords({"a", "b"}));
+    writeFile("firstindex.idx", seedIndex(5));
+
+    VectorLineList list;
+    LoadSeedList(list);
+
+    EXPECT_EQ(list.lines(), (Lines{"a", "b"}));
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"a", "b"}));
+    EXPECT_EQ(readFile("firstindex.idx"), seedIndex(2));
+    Lines left = filesBesideThePair();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (Lines{liveAside, othersFile}));
+}
+
+TEST_F(RepairTest, AgreeingPairIsLeftAlone)
+{
+    writeFile("firsturls.txt", seedRecords({"a", "b"}) + "partial");
+    writeFile("firstindex.idx", seedIndex(2));
+    makeReadOnly("firstindex.idx");
+    VectorLineList list;
+    LoadSeedList(list);
+    EXPECT_EQ(readFile("firstindex.idx"), seedIndex(2));
+}
+
+using LoadSeedListTest = ScratchFolder;
+
+TEST_F(LoadSeedListTest, ReadsWholeRecordsOfAFileOfAnySize)
+{
+    const std::string twoRecords = seedRecords({"a", "b"});
+    const struct {
+        const char* name;
+        std::string file;
+        Lines lines;
+    } rows[] = {
+        {"empty file", "", {}},
+        {"shorter than a record", std::string(255, 'x'), {}},
+        {"600 bytes", twoRecords + std::string(88, 'x'), {"a", "b"}},
+        {"zero record", std::string(256, '\0'), {""}},
+        {"control bytes", seedRecords({"\x01\x02\t\x1F\x7F"}), {"\x01\x02\t\x1F\x7F"}},
+        {"no CR LF at the end", std::string(256, 'x'), {std::string(256, 'x')}},
+        {"full record", seedRecords({std::string(300, 'x')}), {std::string(254, 'x'), ""}},
+        {"lone CR and LF", seedRecords({"a\rb\nc"}), {"a\rb\nc"}},
+    };
+    for (const auto& row : rows) {
+        writeFile("firsturls.txt", row.file);
+        VectorLineList list;
+        LoadSeedList(list);
+        EXPECT_EQ(list.lines(), row.lines) << row.name;
+    }
+}
+
+// A list long enough to be read in two halves comes back whole and in order, full records
+// split where they fall and the partial record at the end left out.
+TEST_F(LoadSeedListTest, ReadsALongListInOrder)
+{
+    Lines lines;
+    std::string file;
+    for (int number = 0; number < 100001; ++number) {
+        const std::string text =
+            number % 1000 == 999 ? std::string(254, 'f') : "line" + std::to_string(number);
+        const TSeedRecord record = StringToSeedRecord(text);
+        file.append(record.bytes.begin(), record.bytes.end());
+        lines.push_back(text);
+        if (text.size() == 254)
+            lines.emplace_back();
+    }
+    writeFile("firsturls.txt", file + "partial");
+    VectorLineList list;
+    LoadSeedList(list);
+    EXPECT_EQ(list.lines(), lines);
+}
+
+TEST_F(LoadSeedListTest, AppendsToTheList)
+{
+    writeFile("firsturls.txt", seedRecords({"b"}));
+    VectorLineList list({"a"});
+    LoadSeedList(list);
+    EXPECT_EQ(list.lines(), (Lines{"a", "b"}));
+}
+
+TEST_F(LoadSeedListTest, MissingOrReadOnlyFileRaisesAndAddsNothing)
+{
+    VectorLineList list;
+    try {
+        LoadSeedList(list);
+        ADD_FAILURE();
+    } catch (const runtime::IoError& error) {
+        EXPECT_EQ(error.code(), runtime::IoCode::FileNotFound);
+    }
+    writeFile("firsturls.txt", seedRecords({"a"}));
+    makeReadOnly("firsturls.txt");
+    try {
+        LoadSeedList(list);
+        ADD_FAILURE();
+    } catch (const runtime::IoError& error) {
+        EXPECT_EQ(error.code(), runtime::IoCode::AccessDenied);
+    }
+    EXPECT_EQ(list.count(), 0);
+}
+
+} // namespace
