@@ -1,7 +1,7 @@
 #include "norvale/TForm1.h"
 
-#include "norvale/logic/ImportReading.h"
 #include "norvale/listbox/LineMemo.h"
+#include "norvale/logic/ImportReading.h"
 #include "norvale/logic/ListOperations.h"
 #include "norvale/logic/SeedFiles.h"
 #include "runtime/AnsiText.h"

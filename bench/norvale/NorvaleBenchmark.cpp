@@ -19,11 +19,12 @@
 // Usage: bench_norvale MODE FOLDER [LINES] [TRIALS]   (TRIALS of the import click, 3 by
 // default; the folder is emptied of the seed files first)
 
-#include "norvale/listbox/LineMemo.h"
-#include "norvale/logic/ListOperations.h"
-#include "norvale/listbox/MemoText.h"
-#include "norvale/logic/SeedFiles.h"
 #include "norvale/TForm1.h"
+#include "norvale/listbox/LineMemo.h"
+#include "norvale/listbox/MemoText.h"
+#include "norvale/logic/ImportReading.h"
+#include "norvale/logic/ListOperations.h"
+#include "norvale/logic/SeedFiles.h"
 #include "runtime/AnsiText.h"
 #include "runtime/ByteFile.h"
 #include "runtime/ErrorBox.h"

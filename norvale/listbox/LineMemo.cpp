@@ -1,5 +1,6 @@
 #include "norvale/listbox/LineMemo.h"
 
+#include "norvale/listbox/LineMemoAccessible.h"
 #include "norvale/listbox/MemoEditor.h"
 #include "norvale/listbox/MemoText.h"
 #include "runtime/Application.h"
@@ -60,9 +61,15 @@ bool needsNoDocument(const QEvent* event)
     }
 }
 
+MemoEditor* makeEditor(QWidget* parent)
+{
+    LineMemoAccessible::installFactory();
+    return new MemoEditor(parent);
+}
+
 } // namespace
 
-LineMemo::LineMemo(QWidget* parent) : QWidget(parent), editor_(new MemoEditor(this))
+LineMemo::LineMemo(QWidget* parent) : QWidget(parent), editor_(makeEditor(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins({});

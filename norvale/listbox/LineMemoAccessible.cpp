@@ -23,13 +23,27 @@ QTextBoundaryFinder::BoundaryType finderTypeOf(QAccessible::TextBoundaryType bou
     }
 }
 
-// Scintilla's calls take an unsigned first argument that is a position or a line here.
-long ask(const MemoEditor& editor, unsigned int message, long wParam = 0, long lParam = 0)
+// The editor's own accessible counts every character before a position to answer where
+// it is, at each repaint and each change; this one answers through the line index instead.
+// Factories installed later are asked first.
+QAccessibleInterface* memoAccessible(const QString& className, QObject* object)
 {
-    return editor.send(message, static_cast<unsigned long>(wParam), lParam);
+    if (className != QLatin1String("QsciScintilla"))
+        return nullptr;
+    auto* editor = dynamic_cast<MemoEditor*>(object);
+    return editor ? new LineMemoAccessible(editor) : nullptr;
 }
 
 } // namespace
+
+void LineMemoAccessible::installFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(memoAccessible);
+        return true;
+    }();
+    (void)installed;
+}
 
 LineMemoAccessible::LineMemoAccessible(MemoEditor* editor)
     : QAccessibleWidget(editor, QAccessible::EditableText)
@@ -60,30 +74,8 @@ MemoEditor& LineMemoAccessible::editor() const
 
 long LineMemoAccessible::send(unsigned int message, long wParam, long lParam) const
 {
-    return ask(editor(), message, wParam, lParam);
-}
-
-int LineMemoAccessible::offsetOf(const MemoEditor& editor, long position)
-{
-    const long line = ask(editor, MemoEditor::SCI_LINEFROMPOSITION, position);
-    const long lineStart = ask(editor, MemoEditor::SCI_POSITIONFROMLINE, line);
-    return static_cast<int>(ask(editor, MemoEditor::SCI_INDEXPOSITIONFROMLINE, line, Utf16) +
-                            ask(editor, MemoEditor::SCI_COUNTCODEUNITS, lineStart, position));
-}
-
-long LineMemoAccessible::positionOf(const MemoEditor& editor, int offset)
-{
-    const long line = ask(editor, MemoEditor::SCI_LINEFROMINDEXPOSITION, offset, Utf16);
-    const long lineStart = ask(editor, MemoEditor::SCI_POSITIONFROMLINE, line);
-    const long lineOffset = ask(editor, MemoEditor::SCI_INDEXPOSITIONFROMLINE, line, Utf16);
-    return ask(editor, MemoEditor::SCI_POSITIONRELATIVECODEUNITS, lineStart, offset - lineOffset);
-}
-
-QString LineMemoAccessible::documentText(const MemoEditor& editor, long start, long end)
-{
-    const auto* bytes = static_cast<const char*>(editor.sendForPointer(
-        MemoEditor::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
-    return QString::fromUtf8(bytes, end - start);
+    // Scintilla's calls take an unsigned first argument that is a position or a line here.
+    return editor().send(message, static_cast<unsigned long>(wParam), lParam);
 }
 
 std::pair<int, int> LineMemoAccessible::lineOffsets(long line) const
@@ -100,8 +92,8 @@ void LineMemoAccessible::selection(int selectionIndex, int* startOffset, int* en
     *startOffset = *endOffset = 0;
     if (selectionIndex != 0 || selectionCount() == 0)
         return;
-    *startOffset = offsetOf(editor(), send(MemoEditor::SCI_GETSELECTIONSTART));
-    *endOffset = offsetOf(editor(), send(MemoEditor::SCI_GETSELECTIONEND));
+    *startOffset = editor().offsetOf(send(MemoEditor::SCI_GETSELECTIONSTART));
+    *endOffset = editor().offsetOf(send(MemoEditor::SCI_GETSELECTIONEND));
 }
 
 int LineMemoAccessible::selectionCount() const
@@ -124,18 +116,17 @@ void LineMemoAccessible::setSelection(int selectionIndex, int startOffset, int e
 {
     if (selectionIndex != 0)
         return;
-    send(MemoEditor::SCI_SETSEL, positionOf(editor(), startOffset),
-         positionOf(editor(), endOffset));
+    send(MemoEditor::SCI_SETSEL, editor().positionOf(startOffset), editor().positionOf(endOffset));
 }
 
 int LineMemoAccessible::cursorPosition() const
 {
-    return offsetOf(editor(), send(MemoEditor::SCI_GETCURRENTPOS));
+    return editor().offsetOf(send(MemoEditor::SCI_GETCURRENTPOS));
 }
 
 void LineMemoAccessible::setCursorPosition(int position)
 {
-    send(MemoEditor::SCI_GOTOPOS, positionOf(editor(), position));
+    send(MemoEditor::SCI_GOTOPOS, editor().positionOf(position));
 }
 
 QString LineMemoAccessible::text(int startOffset, int endOffset) const
@@ -143,13 +134,12 @@ QString LineMemoAccessible::text(int startOffset, int endOffset) const
     const int count = characterCount();
     startOffset = std::clamp(startOffset, 0, count);
     endOffset = endOffset < 0 ? count : std::clamp(endOffset, startOffset, count);
-    return documentText(editor(), positionOf(editor(), startOffset),
-                        positionOf(editor(), endOffset));
+    return editor().documentText(editor().positionOf(startOffset), editor().positionOf(endOffset));
 }
 
 int LineMemoAccessible::characterCount() const
 {
-    return offsetOf(editor(), send(MemoEditor::SCI_GETLENGTH));
+    return editor().offsetOf(send(MemoEditor::SCI_GETLENGTH));
 }
 
 QString LineMemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
@@ -241,7 +231,7 @@ QString LineMemoAccessible::unitText(Piece piece, int offset,
 
 QRect LineMemoAccessible::characterRect(int offset) const
 {
-    const long position = positionOf(editor(), offset);
+    const long position = editor().positionOf(offset);
     const int x = static_cast<int>(send(MemoEditor::SCI_POINTXFROMPOSITION, 0, position));
     const int y = static_cast<int>(send(MemoEditor::SCI_POINTYFROMPOSITION, 0, position));
     const QFontMetrics metrics(editor().font());
@@ -254,13 +244,13 @@ int LineMemoAccessible::offsetAtPoint(const QPoint& point) const
 {
     const QPoint inside = editor().viewport()->mapFromGlobal(point);
     const long position = send(MemoEditor::SCI_POSITIONFROMPOINTCLOSE, inside.x(), inside.y());
-    return position < 0 ? -1 : offsetOf(editor(), position);
+    return position < 0 ? -1 : editor().offsetOf(position);
 }
 
 void LineMemoAccessible::scrollToSubstring(int startIndex, int endIndex)
 {
-    send(MemoEditor::SCI_SCROLLRANGE, positionOf(editor(), endIndex),
-         positionOf(editor(), startIndex));
+    send(MemoEditor::SCI_SCROLLRANGE, editor().positionOf(endIndex),
+         editor().positionOf(startIndex));
 }
 
 // The list has no styles: its text is one run without attributes.

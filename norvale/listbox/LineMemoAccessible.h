@@ -38,11 +38,8 @@ public:
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
-    // The offset of a document position, and the position of an offset.
-    static int offsetOf(const MemoEditor& editor, long position);
-    static long positionOf(const MemoEditor& editor, int offset);
-    // The document's text between two positions.
-    static QString documentText(const MemoEditor& editor, long start, long end);
+    // Makes Qt ask for this accessible for every MemoEditor made from now on.
+    static void installFactory();
 
 private:
     enum class Piece { Before, At, After };

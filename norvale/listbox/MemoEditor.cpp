@@ -1,6 +1,5 @@
 #include "norvale/listbox/MemoEditor.h"
 
-#include "norvale/listbox/LineMemoAccessible.h"
 #include "runtime/Application.h"
 
 #include <atomic>
@@ -31,15 +30,12 @@ struct ReleaseLoader {
 // Below this a document fills faster than a thread starts and the windows notice.
 constexpr std::size_t BytesWorthAThread = 8 << 20;
 
-// The editor's own accessible counts every character before a position to answer where
-// it is, at each repaint and each change; this one answers through the line index instead.
-// Factories installed later are asked first.
-QAccessibleInterface* memoAccessible(const QString& className, QObject* object)
+constexpr long Utf16 = QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16;
+
+// Scintilla's calls take an unsigned first argument that is a position or a line here.
+long ask(const MemoEditor& editor, unsigned int message, long wParam = 0, long lParam = 0)
 {
-    if (className != QLatin1String("QsciScintilla"))
-        return nullptr;
-    auto* editor = dynamic_cast<MemoEditor*>(object);
-    return editor ? new LineMemoAccessible(editor) : nullptr;
+    return editor.send(message, static_cast<unsigned long>(wParam), lParam);
 }
 
 } // namespace
@@ -60,11 +56,6 @@ MemoEditor::MemoEditor(QWidget* parent)
     send(SCI_SETSCROLLWIDTH, 1);
     send(SCI_SETSCROLLWIDTHTRACKING, 1);
 
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(memoAccessible);
-        return true;
-    }();
-    (void)factoryInstalled;
     askForChangeNotices();
     QAccessible::installActivationObserver(this);
     if (QAccessible::isActive())
@@ -109,6 +100,29 @@ std::string_view MemoEditor::lineText(long line) const
     const auto* text = static_cast<const char*>(
         sendForPointer(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
     return {text, static_cast<std::size_t>(end - start)};
+}
+
+int MemoEditor::offsetOf(long position) const
+{
+    const long line = ask(*this, SCI_LINEFROMPOSITION, position);
+    const long lineStart = ask(*this, SCI_POSITIONFROMLINE, line);
+    return static_cast<int>(ask(*this, SCI_INDEXPOSITIONFROMLINE, line, Utf16) +
+                            ask(*this, SCI_COUNTCODEUNITS, lineStart, position));
+}
+
+long MemoEditor::positionOf(int offset) const
+{
+    const long line = ask(*this, SCI_LINEFROMINDEXPOSITION, offset, Utf16);
+    const long lineStart = ask(*this, SCI_POSITIONFROMLINE, line);
+    const long lineOffset = ask(*this, SCI_INDEXPOSITIONFROMLINE, line, Utf16);
+    return ask(*this, SCI_POSITIONRELATIVECODEUNITS, lineStart, offset - lineOffset);
+}
+
+QString MemoEditor::documentText(long start, long end) const
+{
+    const auto* bytes = static_cast<const char*>(
+        sendForPointer(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+    return QString::fromUtf8(bytes, end - start);
 }
 
 void MemoEditor::startNewDocument()
@@ -200,9 +214,8 @@ void MemoEditor::sendChangeNotice(int position, int type, int length)
         return;
     }
     // The only other change asked for is a deletion.
-    QAccessibleTextRemoveEvent notice(
-        this, LineMemoAccessible::offsetOf(*this, position),
-        LineMemoAccessible::documentText(*this, position, position + length));
+    QAccessibleTextRemoveEvent notice(this, offsetOf(position),
+                                      documentText(position, position + length));
     QAccessible::updateAccessibility(&notice);
 }
 
@@ -211,17 +224,15 @@ void MemoEditor::sendInsertNotice()
     if (insertNoticeAt_ < 0)
         return;
     const long position = std::exchange(insertNoticeAt_, -1);
-    QAccessibleTextInsertEvent notice(
-        this, LineMemoAccessible::offsetOf(*this, position),
-        LineMemoAccessible::documentText(*this, position, position + insertNoticeLength_));
+    QAccessibleTextInsertEvent notice(this, offsetOf(position),
+                                      documentText(position, position + insertNoticeLength_));
     QAccessible::updateAccessibility(&notice);
 }
 
 void MemoEditor::sendCaretNotice()
 {
     sendInsertNotice();
-    QAccessibleTextCursorEvent notice(this,
-                                      LineMemoAccessible::offsetOf(*this, send(SCI_GETCURRENTPOS)));
+    QAccessibleTextCursorEvent notice(this, offsetOf(send(SCI_GETCURRENTPOS)));
     QAccessible::updateAccessibility(&notice);
 }
 

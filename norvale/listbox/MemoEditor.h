@@ -12,7 +12,7 @@
 // moves the focus instead of inserting a tab.
 //
 // Screen readers are told of each change, and of the caret, in offsets found through the
-// document's line index (LineMemoAccessible), so that an edit at the end of a long list costs
+// document's line index, so that an edit at the end of a long list costs
 // what one at its start does; a whole-document replacement sends one notice.
 class MemoEditor : public QsciScintilla, private QAccessible::ActivationObserver {
 public:
@@ -27,6 +27,12 @@ public:
     long lineCount() const { return send(SCI_GETLINECOUNT); }
     // A document line's text, without its line end.
     std::string_view lineText(long line) const;
+    // The UTF-16 offset, as Qt counts, of a document position, and the position of an
+    // offset, both through the line index (useLineIndex).
+    int offsetOf(long position) const;
+    long positionOf(int offset) const;
+    // The document's text between two positions.
+    QString documentText(long start, long end) const;
 
     // Gives a text to a document being filled; false once the filling is to stop.
     using Append = std::function<bool(std::string_view)>;

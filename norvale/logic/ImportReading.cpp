@@ -1,7 +1,8 @@
 #include "norvale/logic/ImportReading.h"
 
+#include "common/ZebrikArchiveLibrary.h"
+#include "common/ZebrikStringLibrary.h"
 #include "norvale/logic/LineSet.h"
-#include "norvale/logic/ListOperations.h"
 #include "runtime/ByteFile.h"
 #include "runtime/HugePages.h"
 #include "runtime/Memory.h"
@@ -15,6 +16,27 @@
 #include <string>
 
 namespace {
+
+bool isVisible(unsigned char byte)
+{
+    return byte > 32;
+}
+
+bool isSeparator(char byte)
+{
+    return byte == '/' || byte == '\\';
+}
+
+// The position of separator number N + 1, counting from 0, or npos when there is none.
+std::size_t cutPosition(std::string_view Text, int N)
+{
+    int found = 0;
+    for (std::size_t index = 0; index < Text.size(); ++index) {
+        if (isSeparator(Text[index]) && ++found == N + 1)
+            return index;
+    }
+    return std::string_view::npos;
+}
 
 constexpr unsigned char LF = 10;
 
@@ -206,6 +228,41 @@ std::uint64_t shareOf(std::uint64_t budget, std::int64_t bytes, std::int64_t siz
 }
 
 } // namespace
+
+std::string ReadUrlLine(runtime::ByteFile& File)
+{
+    std::string line;
+    ReadUrlLine(File, line);
+    return line;
+}
+
+void ReadUrlLine(runtime::ByteFile& File, std::string& Line)
+{
+    static const ZebrikArchiveLibrary::ByteSet visible = [] {
+        ZebrikArchiveLibrary::ByteSet table{};
+        for (int byte = 0; byte < 256; ++byte)
+            table[static_cast<std::size_t>(byte)] = isVisible(static_cast<unsigned char>(byte));
+        return table;
+    }();
+    ZebrikArchiveLibrary::ReadFilteredLine(File, visible, Line);
+}
+
+std::string CutAtSeparator(std::string Text, int N)
+{
+    const std::size_t position = cutPosition(Text, N);
+    if (position == std::string_view::npos)
+        return Text;
+    return ZebrikStringLibrary::SubStrEllipsis(Text, 1, static_cast<int>(position) + 1);
+}
+
+void CutAtSeparator(std::string_view Text, int N, std::string& Cut)
+{
+    const std::size_t position = cutPosition(Text, N);
+    if (position == std::string_view::npos)
+        Cut.assign(Text);
+    else
+        ZebrikStringLibrary::AssignSubStrEllipsis(Cut, Text, 1, static_cast<int>(position) + 1);
+}
 
 void ReadImportLines(runtime::ByteFile& File, LineStore& Lines)
 {

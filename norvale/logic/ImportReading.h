@@ -6,11 +6,23 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace runtime {
 class ByteFile;
 }
+
+// The next line of the file with every byte up to 32 (blanks and control bytes) left out.
+std::string ReadUrlLine(runtime::ByteFile& File);
+// The same into Line, whose room is kept from line to line.
+void ReadUrlLine(runtime::ByteFile& File, std::string& Line);
+
+// Text cut at its separator number N + 1 ("/" and "\" alike) with SubStrEllipsis; a text
+// with fewer separators is returned unchanged.
+std::string CutAtSeparator(std::string Text, int N);
+// The same into Cut, whose room is kept from line to line.
+void CutAtSeparator(std::string_view Text, int N, std::string& Cut);
 
 // Reads a whole import file, open at position 0, into Lines: each line as ReadUrlLine gives
 // it, cut by CutAtSeparator(line, 1). A large file is read as two parts side by side, the

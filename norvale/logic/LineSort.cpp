@@ -1,12 +1,12 @@
 #include "norvale/logic/LineSort.h"
 
 #include "norvale/logic/LineStore.h"
-#include "norvale/logic/ListOperations.h"
 #include "runtime/HugePages.h"
 #include "runtime/SideBySide.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 
@@ -120,6 +120,14 @@ void sortEntriesSideBySide(std::span<SortEntry> entries)
 }
 
 } // namespace
+
+bool LineLess(std::string_view Left, std::string_view Right)
+{
+    // memcmp compares unsigned bytes, where std::string's char comparison would be signed.
+    const std::size_t common = std::min(Left.size(), Right.size());
+    const int order = common == 0 ? 0 : std::memcmp(Left.data(), Right.data(), common);
+    return order != 0 ? order < 0 : Left.size() < Right.size();
+}
 
 void SortInLineOrder(LineStore& lines)
 {

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <string_view>
+
 class LineStore;
 
 // Sorts the lines in the line order (LineLess), in place. A large list is sorted on keys of
 // its lines' first sixteen bytes, in two parts side by side; the lines' text stays where it
 // is and their views are written back in order.
 void SortInLineOrder(LineStore& lines);
+
+// The line order of the list operations: lines compare as unsigned bytes, shorter first when
+// one is a prefix of the other; there is no case folding and no trimming.
+bool LineLess(std::string_view Left, std::string_view Right);

@@ -1,7 +1,6 @@
 #include "norvale/logic/ListOperations.h"
 
 #include "common/ZebrikArchiveLibrary.h"
-#include "common/ZebrikStringLibrary.h"
 #include "norvale/logic/ImportReading.h"
 #include "norvale/logic/LineList.h"
 #include "norvale/logic/LineSort.h"
@@ -10,32 +9,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <vector>
 
 namespace {
-
-bool isVisible(unsigned char byte)
-{
-    return byte > 32;
-}
-
-bool isSeparator(char byte)
-{
-    return byte == '/' || byte == '\\';
-}
-
-// The position of separator number N + 1, counting from 0, or npos when there is none.
-std::size_t cutPosition(std::string_view Text, int N)
-{
-    int found = 0;
-    for (std::size_t index = 0; index < Text.size(); ++index) {
-        if (isSeparator(Text[index]) && ++found == N + 1)
-            return index;
-    }
-    return std::string_view::npos;
-}
 
 // The read lines replace the list; they hold no CR or LF at all.
 void fillList(LineList& List, LineStore& lines)
@@ -46,49 +23,6 @@ void fillList(LineList& List, LineStore& lines)
 }
 
 } // namespace
-
-bool LineLess(std::string_view Left, std::string_view Right)
-{
-    // memcmp compares unsigned bytes, where std::string's char comparison would be signed.
-    const std::size_t common = std::min(Left.size(), Right.size());
-    const int order = common == 0 ? 0 : std::memcmp(Left.data(), Right.data(), common);
-    return order != 0 ? order < 0 : Left.size() < Right.size();
-}
-
-std::string ReadUrlLine(runtime::ByteFile& File)
-{
-    std::string line;
-    ReadUrlLine(File, line);
-    return line;
-}
-
-void ReadUrlLine(runtime::ByteFile& File, std::string& Line)
-{
-    static const ZebrikArchiveLibrary::ByteSet visible = [] {
-        ZebrikArchiveLibrary::ByteSet table{};
-        for (int byte = 0; byte < 256; ++byte)
-            table[static_cast<std::size_t>(byte)] = isVisible(static_cast<unsigned char>(byte));
-        return table;
-    }();
-    ZebrikArchiveLibrary::ReadFilteredLine(File, visible, Line);
-}
-
-std::string CutAtSeparator(std::string Text, int N)
-{
-    const std::size_t position = cutPosition(Text, N);
-    if (position == std::string_view::npos)
-        return Text;
-    return ZebrikStringLibrary::SubStrEllipsis(Text, 1, static_cast<int>(position) + 1);
-}
-
-void CutAtSeparator(std::string_view Text, int N, std::string& Cut)
-{
-    const std::size_t position = cutPosition(Text, N);
-    if (position == std::string_view::npos)
-        Cut.assign(Text);
-    else
-        ZebrikStringLibrary::AssignSubStrEllipsis(Cut, Text, 1, static_cast<int>(position) + 1);
-}
 
 void ImportList(LineList& List, const std::string& FileName, const std::function<void()>& AfterRead)
 {

@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 class LineList;
 struct ReadingProgress;
@@ -11,19 +10,7 @@ class ByteFile;
 }
 
 // The operations the seed-list window runs on its list: import of a plain-text list file,
-// sort and removal of duplicates. Lines compare as unsigned bytes, shorter first when one
-// is a prefix of the other; there is no case folding and no trimming.
-
-// The next line of the file with every byte up to 32 (blanks and control bytes) left out.
-std::string ReadUrlLine(runtime::ByteFile& File);
-// The same into Line, whose room is kept from line to line.
-void ReadUrlLine(runtime::ByteFile& File, std::string& Line);
-
-// Text cut at its separator number N + 1 ("/" and "\" alike) with SubStrEllipsis; a text
-// with fewer separators is returned unchanged.
-std::string CutAtSeparator(std::string Text, int N);
-// The same into Cut, whose room is kept from line to line.
-void CutAtSeparator(std::string_view Text, int N, std::string& Cut);
+// sort and removal of duplicates, in the line order of LineLess.
 
 // Replaces the list by the cut lines of the file and then runs AfterRead, which sorts,
 // removes duplicates and saves. A name that cannot be opened, or that is not a plain file,
@@ -47,6 +34,3 @@ void SwapLines(LineList& List, int A, int B);
 void SortLines(LineList& List);
 // Deletes every line that equals the line before it.
 void UniqueLines(LineList& List);
-
-// The line order of the list operations.
-bool LineLess(std::string_view Left, std::string_view Right);

@@ -2,8 +2,8 @@
 // arguments into the memo, one line each, says "ready" and runs as the real program does,
 // so that a test can stop it from outside. With "--import FILE" first, it then says
 // "importing" and imports FILE, so that a test can stop it while it reads.
-#include "norvale/listbox/LineMemo.h"
 #include "norvale/TForm1.h"
+#include "norvale/listbox/LineMemo.h"
 #include "runtime/Application.h"
 #include "runtime/ErrorBox.h"
 

@@ -19,6 +19,8 @@ const QString Shown = QString::fromUtf8("www.citt\xC3\xA0.it/\r\n"
 
 class LineMemoAccessibleTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { LineMemoAccessible::installFactory(); }
+
     void SetUp() override
     {
         memo.setText(Shown);
@@ -54,8 +56,8 @@ TEST_F(LineMemoAccessibleTest, OffsetsAndPositionsAgreeWithTheWholeText)
     ASSERT_EQ(text->characterCount(), static_cast<int>(Shown.size()));
     for (int offset = 0; offset <= static_cast<int>(Shown.size()); ++offset) {
         const long position = positionBefore(offset);
-        EXPECT_EQ(LineMemoAccessible::positionOf(memo, offset), position) << offset;
-        EXPECT_EQ(LineMemoAccessible::offsetOf(memo, position), offset) << offset;
+        EXPECT_EQ(memo.positionOf(offset), position) << offset;
+        EXPECT_EQ(memo.offsetOf(position), offset) << offset;
         EXPECT_EQ(text->text(offset, -1), Shown.mid(offset)) << offset;
     }
     EXPECT_EQ(text->text(0, -1), Shown);

@@ -1,4 +1,5 @@
 #include "norvale/logic/ImportReading.h"
+#include "norvale/logic/LineSort.h"
 #include "norvale/logic/ListOperations.h"
 #include "runtime/ByteFile.h"
 #include "tests/norvale/ScratchFolder.h"

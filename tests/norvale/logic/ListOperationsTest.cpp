@@ -1,6 +1,7 @@
 #include "norvale/logic/ListOperations.h"
 #include "norvale/logic/ImportReading.h"
 #include "norvale/logic/LineList.h"
+#include "norvale/logic/LineSort.h"
 #include "runtime/ByteFile.h"
 #include "runtime/Errors.h"
 #include "tests/norvale/logic/ImportListTest.h"

@@ -1,8 +1,8 @@
 #include "norvale/logic/SeedFiles.h"
 #include "norvale/logic/LineList.h"
 #include "runtime/Errors.h"
-#include "tests/norvale/logic/FailingSaveTest.h"
 #include "tests/norvale/ScratchFolder.h"
+#include "tests/norvale/logic/FailingSaveTest.h"
 #include "tests/support/RowName.h"
 
 #include <algorithm>
