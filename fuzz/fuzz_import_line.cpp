@@ -82,7 +82,8 @@ void checkImportLines(const std::string& name, std::string_view bytes)
     runtime::ByteFile file;
     file.openExisting(name);
     LineStore store;
-    ReadImportLines(file, store);
+    if (readImportLines(file, store) != ReadingEnd::Complete)
+        fuzzing::fail("import reading", "complete", "ended early");
     const std::vector<std::string> lines = store.strings();
     file.close();
     PlainReader plain(bytes);

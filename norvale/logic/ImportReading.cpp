@@ -10,12 +10,19 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <new>
 #include <optional>
 #include <string>
 
 namespace {
+
+// Ends a reading from deep inside either part.
+class ReadingStopped : public std::exception {
+public:
+    const char* what() const noexcept override { return "reading stopped"; }
+};
 
 bool isVisible(unsigned char byte)
 {
@@ -227,6 +234,35 @@ std::uint64_t shareOf(std::uint64_t budget, std::int64_t bytes, std::int64_t siz
                                       static_cast<double>(std::max<std::int64_t>(size, 1)));
 }
 
+// Both parts' lines into `lines`; a stop or the budget ends it with an exception that unwinds
+// both parts.
+void readParts(runtime::ByteFile& file, LineStore& lines, ReadingProgress& progress,
+               std::uint64_t budget)
+{
+    const std::int64_t size = file.size();
+    const std::int64_t middle = secondPartStart(file, size);
+    if (middle == size) {
+        FoldingLines whole(lines, size, budget);
+        readCutLines(file, ToTheEnd, progress, whole);
+        return;
+    }
+    LineStore secondLines;
+    // Room for the whole file's lines, so that the second part's lines join them in place.
+    FoldingLines first(lines, size, shareOf(budget, middle, size));
+    FoldingLines second(secondLines, size - middle, shareOf(budget, size - middle, size));
+    runtime::runSideBySide(
+        [&] {
+            runtime::ByteFile part;
+            part.openSameAs(file);
+            part.seek(middle);
+            readCutLines(part, ToTheEnd, progress, second);
+            part.close();
+        },
+        [&] { readCutLines(file, middle, progress, first); });
+    second.dropLinesHeldBy(first);
+    lines.append(std::move(secondLines));
+}
+
 } // namespace
 
 std::string ReadUrlLine(runtime::ByteFile& File)
@@ -264,40 +300,26 @@ void CutAtSeparator(std::string_view Text, int N, std::string& Cut)
         ZebrikStringLibrary::AssignSubStrEllipsis(Cut, Text, 1, static_cast<int>(position) + 1);
 }
 
-void ReadImportLines(runtime::ByteFile& File, LineStore& Lines)
+ReadingEnd readImportLines(runtime::ByteFile& File, LineStore& Lines)
 {
     ReadingProgress progress;
-    ReadImportLines(File, Lines, progress, ImportMemoryBudget());
+    return readImportLines(File, Lines, progress, importMemoryBudget());
 }
 
-std::uint64_t ImportMemoryBudget()
+std::uint64_t importMemoryBudget()
 {
     return runtime::availableMemory() / 2;
 }
 
-void ReadImportLines(runtime::ByteFile& File, LineStore& Lines, ReadingProgress& Progress,
-                     std::uint64_t MemoryBudget)
+ReadingEnd readImportLines(runtime::ByteFile& File, LineStore& Lines, ReadingProgress& Progress,
+                           std::uint64_t MemoryBudget)
 {
-    const std::int64_t size = File.size();
-    const std::int64_t middle = secondPartStart(File, size);
-    if (middle == size) {
-        FoldingLines whole(Lines, size, MemoryBudget);
-        readCutLines(File, ToTheEnd, Progress, whole);
-        return;
+    try {
+        readParts(File, Lines, Progress, MemoryBudget);
+        return ReadingEnd::Complete;
+    } catch (const ReadingStopped&) {
+        return ReadingEnd::Stopped;
+    } catch (const std::bad_alloc&) {
+        return ReadingEnd::OutOfMemory;
     }
-    LineStore secondLines;
-    // Room for the whole file's lines, so that the second part's lines join them in place.
-    FoldingLines first(Lines, size, shareOf(MemoryBudget, middle, size));
-    FoldingLines second(secondLines, size - middle, shareOf(MemoryBudget, size - middle, size));
-    runtime::runSideBySide(
-        [&] {
-            runtime::ByteFile part;
-            part.openSameAs(File);
-            part.seek(middle);
-            readCutLines(part, ToTheEnd, Progress, second);
-            part.close();
-        },
-        [&] { readCutLines(File, middle, Progress, first); });
-    second.dropLinesHeldBy(first);
-    Lines.append(std::move(secondLines));
 }

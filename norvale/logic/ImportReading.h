@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,27 +29,23 @@ void CutAtSeparator(std::string_view Text, int N, std::string& Cut);
 //
 // Lines that repeat often may be folded while they are read: each kept once, in no set
 // order. Sorted and freed of repeats, Lines are then the same as if every line had been
-// kept, in file order. When reading fails, what Lines hold is unspecified.
+// kept, in file order. Unless the reading is complete, what Lines hold is unspecified.
 //
-// The lines may take at most MemoryBudget bytes; when they pass it even folded,
-// std::bad_alloc is raised as the allocator would, before the machine runs short. The
-// reading counts its lines in Progress as it goes and ends with ReadingStopped once a stop
-// is requested there.
+// The lines may take at most MemoryBudget bytes; when they pass it even folded, the reading
+// ends out of memory, before the machine runs short. It counts its lines in Progress as it
+// goes and ends stopped once a stop is requested there. A read error raises the runtime's.
 struct ReadingProgress {
     std::atomic<std::size_t> lines = 0;
     std::atomic<bool> stopRequested = false;
 };
 
-class ReadingStopped : public std::exception {
-public:
-    const char* what() const noexcept override { return "reading stopped"; }
-};
+enum class ReadingEnd { Complete, Stopped, OutOfMemory };
 
-void ReadImportLines(runtime::ByteFile& File, LineStore& Lines, ReadingProgress& Progress,
-                     std::uint64_t MemoryBudget);
-// The same with no one watching and ImportMemoryBudget().
-void ReadImportLines(runtime::ByteFile& File, LineStore& Lines);
+ReadingEnd readImportLines(runtime::ByteFile& File, LineStore& Lines, ReadingProgress& Progress,
+                           std::uint64_t MemoryBudget);
+// The same with no one watching and importMemoryBudget().
+ReadingEnd readImportLines(runtime::ByteFile& File, LineStore& Lines);
 
 // What an import's lines may take: half the memory available now, since the editor's
 // document and the previous list need the other half.
-std::uint64_t ImportMemoryBudget();
+std::uint64_t importMemoryBudget();

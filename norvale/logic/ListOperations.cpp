@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
+#include <new>
 #include <vector>
 
 namespace {
@@ -45,21 +45,19 @@ void ImportList(LineList& List, const std::string& FileName, const std::function
     // file that the next save would store in its place.
     LineStore lines;
     ReadingProgress progress;
-    std::exception_ptr failure;
-    const std::uint64_t budget = ImportMemoryBudget();
-    RunReading(
-        [&] {
-            try {
-                ReadImportLines(file, lines, progress, budget);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        },
-        progress);
+    ReadingEnd end = ReadingEnd::Stopped;
+    const std::uint64_t budget = importMemoryBudget();
+    RunReading([&] { end = readImportLines(file, lines, progress, budget); }, progress);
     if (progress.stopRequested)
+        end = ReadingEnd::Stopped;
+    switch (end) {
+    case ReadingEnd::Stopped:
         return;
-    if (failure)
-        std::rethrow_exception(failure);
+    case ReadingEnd::OutOfMemory:
+        throw std::bad_alloc();
+    case ReadingEnd::Complete:
+        break;
+    }
     fillList(List, lines);
     file.close();
     AfterRead();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <random>
 
 namespace {
@@ -30,17 +31,21 @@ protected:
         runtime::ByteFile file;
         file.openExisting(name);
         LineStore lines;
-        ReadImportLines(file, lines);
+        EXPECT_EQ(readImportLines(file, lines), ReadingEnd::Complete);
         return lines.strings();
     }
 
-    static Lines readWithin(const std::string& name, std::uint64_t budget)
+    // The lines read within the budget; none when they pass it.
+    static std::optional<Lines> readWithin(const std::string& name, std::uint64_t budget)
     {
         runtime::ByteFile file;
         file.openExisting(name);
         LineStore lines;
         ReadingProgress progress;
-        ReadImportLines(file, lines, progress, budget);
+        const ReadingEnd end = readImportLines(file, lines, progress, budget);
+        EXPECT_NE(end, ReadingEnd::Stopped);
+        if (end != ReadingEnd::Complete)
+            return std::nullopt;
         return lines.strings();
     }
 
@@ -63,8 +68,8 @@ std::string numberedLines(int count, int copies = 1)
 }
 
 // The lines' blocks of text, the room for their views and for the set a fold would take
-// count against the budget, in one part and in two; lines that pass it even folded stop
-// the reading with bad_alloc instead of taking the memory.
+// count against the budget, in one part and in two; lines that pass it even folded end the
+// reading out of memory instead of taking the memory.
 TEST_F(ReadImportLinesTest, StopsWhenTheLinesPassTheirMemoryBudgetFolded)
 {
     constexpr std::uint64_t Plenty = std::uint64_t{1} << 40;
@@ -89,16 +94,10 @@ TEST_F(ReadImportLinesTest, StopsWhenTheLinesPassTheirMemoryBudgetFolded)
     };
     for (const auto& row : rows) {
         writeFile("import.txt", row.bytes);
-        bool fitted = true;
-        Lines lines;
-        try {
-            lines = readWithin("import.txt", row.budget);
-        } catch (const std::bad_alloc&) {
-            fitted = false;
-        }
-        EXPECT_EQ(fitted, row.fits) << row.name;
-        if (row.fits) {
-            EXPECT_EQ(lines, readOneByOne("import.txt")) << row.name;
+        const std::optional<Lines> lines = readWithin("import.txt", row.budget);
+        EXPECT_EQ(lines.has_value(), row.fits) << row.name;
+        if (row.fits && lines) {
+            EXPECT_EQ(*lines, readOneByOne("import.txt")) << row.name;
         }
     }
 }
@@ -142,9 +141,10 @@ TEST_F(ReadImportLinesTest, FoldsOnASmallBudgetToTheSameList)
         SCOPED_TRACE(row.name);
         writeFile("import.txt", row.bytes);
         const Lines every = readOneByOne("import.txt");
-        const Lines folded = readWithin("import.txt", row.budget);
-        EXPECT_LT(folded.size(), every.size());
-        EXPECT_EQ(sortedDistinct(folded), sortedDistinct(every));
+        const std::optional<Lines> folded = readWithin("import.txt", row.budget);
+        ASSERT_TRUE(folded);
+        EXPECT_LT(folded->size(), every.size());
+        EXPECT_EQ(sortedDistinct(*folded), sortedDistinct(every));
     }
 }
 
