@@ -70,17 +70,17 @@ std::string ReadLine(runtime::ByteFile& File)
     return line;
 }
 
-std::string ReadFilteredLine(runtime::ByteFile& File, const ByteSet& keep)
+std::string readFilteredLine(runtime::ByteFile& file, const ByteSet& keep)
 {
     std::string line;
-    ReadFilteredLine(File, keep, line);
+    readFilteredLine(file, keep, line);
     return line;
 }
 
-void ReadFilteredLine(runtime::ByteFile& File, const ByteSet& keep, std::string& Line)
+void readFilteredLine(runtime::ByteFile& file, const ByteSet& keep, std::string& line)
 {
     readLineKeeping(
-        File, [&keep](unsigned char byte) { return keep[byte]; }, Line);
+        file, [&keep](unsigned char byte) { return keep[byte]; }, line);
 }
 
 void AppendLine(std::string_view Text, const std::string& FileName)

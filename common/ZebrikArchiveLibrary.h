@@ -22,9 +22,9 @@ std::string ReadLine(runtime::ByteFile& File);
 
 // ReadLine keeping in the line only the bytes whose entry in `keep` is true.
 using ByteSet = std::array<bool, 256>;
-std::string ReadFilteredLine(runtime::ByteFile& File, const ByteSet& keep);
+std::string readFilteredLine(runtime::ByteFile& file, const ByteSet& keep);
 // The same into Line, whose room is kept from line to line.
-void ReadFilteredLine(runtime::ByteFile& File, const ByteSet& keep, std::string& Line);
+void readFilteredLine(runtime::ByteFile& file, const ByteSet& keep, std::string& line);
 
 // Adds Text and CR LF at the end of an existing file.
 void AppendLine(std::string_view Text, const std::string& FileName);

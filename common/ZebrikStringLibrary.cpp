@@ -28,28 +28,28 @@ std::string SubStr(std::string_view Text, int First, int Last)
 std::string SubStrEllipsis(std::string_view Text, int First, int Last)
 {
     std::string result;
-    AssignSubStrEllipsis(result, Text, First, Last);
+    assignSubStrEllipsis(result, Text, First, Last);
     return result;
 }
 
-void AssignSubStrEllipsis(std::string& Result, std::string_view Text, int First, int Last)
+void assignSubStrEllipsis(std::string& result, std::string_view text, int first, int last)
 {
-    if (Last >= lengthOf(Text)) {
-        Last = lengthOf(Text);
-        if (First > Last)
-            Result.clear();
+    if (last >= lengthOf(text)) {
+        last = lengthOf(text);
+        if (first > last)
+            result.clear();
         else
-            Result.assign(range(Text, First, Last));
+            result.assign(range(text, first, last));
         return;
     }
-    if (Last - First >= 4) {
-        const std::string_view kept = range(Text, First, Last - 3);
+    if (last - first >= 4) {
+        const std::string_view kept = range(text, first, last - 3);
         // In one allocation at most: the range is as long as the result.
-        Result.reserve(kept.size() + 3);
-        Result.assign(kept).append("...");
+        result.reserve(kept.size() + 3);
+        result.assign(kept).append("...");
         return;
     }
-    Result = "none";
+    result = "none";
 }
 
 } // namespace ZebrikStringLibrary

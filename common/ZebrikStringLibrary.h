@@ -14,8 +14,8 @@ std::string SubStr(std::string_view Text, int First, int Last);
 // end has its last three characters replaced by "...", or is "none" when it holds fewer
 // than five characters. First is at least 1.
 std::string SubStrEllipsis(std::string_view Text, int First, int Last);
-// The same into Result, which keeps its room, so that a loop over many texts allocates
-// nothing. Text must not be a view into Result.
-void AssignSubStrEllipsis(std::string& Result, std::string_view Text, int First, int Last);
+// The same into `result`, which keeps its room, so that a loop over many texts allocates
+// nothing. `text` must not be a view into `result`.
+void assignSubStrEllipsis(std::string& result, std::string_view text, int first, int last);
 
 } // namespace ZebrikStringLibrary

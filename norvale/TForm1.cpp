@@ -202,7 +202,7 @@ void TForm1::Button3Click()
 void TForm1::saveWhileShowing()
 {
     const LineStore& lines = Memo1->view();
-    runtime::runAsideAnswering([&lines] { SaveSeedLines(lines); },
+    runtime::runAsideAnswering([&lines] { saveSeedLines(lines); },
                                [this] { Memo1->updateDocument(); }, {});
 }
 

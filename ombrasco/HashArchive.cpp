@@ -129,7 +129,7 @@ std::uint8_t THashRecord::Status() const
     return Bytes[RecordOffset::Status];
 }
 
-std::vector<std::string> HeaderLines(const THashHeader& header, std::int64_t fileRecords)
+std::vector<std::string> headerLines(const THashHeader& header, std::int64_t fileRecords)
 {
     return {
         "Table ID: " + header.TableID(),
@@ -144,7 +144,7 @@ std::vector<std::string> HeaderLines(const THashHeader& header, std::int64_t fil
     };
 }
 
-std::vector<std::string> RecordLines(const THashRecord& record)
+std::vector<std::string> recordLines(const THashRecord& record)
 {
     return {
         "Url: " + record.Url(),

@@ -51,8 +51,8 @@ struct THashRecord {
 
 // The lines the browser shows; the file records count is passed in because it is taken
 // from the file when the header is shown, not from the header.
-std::vector<std::string> HeaderLines(const THashHeader& header, std::int64_t fileRecords);
-std::vector<std::string> RecordLines(const THashRecord& record);
+std::vector<std::string> headerLines(const THashHeader& header, std::int64_t fileRecords);
+std::vector<std::string> recordLines(const THashRecord& record);
 
 class HashArchive {
 public:

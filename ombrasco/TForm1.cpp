@@ -168,12 +168,12 @@ void TForm1::Button3Click()
 
 void TForm1::PrintHeader()
 {
-    showLines(Head, HeaderLines(archive.header(), archive.fileRecords()));
+    showLines(Head, headerLines(archive.header(), archive.fileRecords()));
 }
 
 void TForm1::PrintRecord()
 {
-    showLines(Records, RecordLines(archive.record()));
+    showLines(Records, recordLines(archive.record()));
 }
 
 void TForm1::showPosition()

@@ -168,7 +168,7 @@ private:
         return bytes + LineSet::bytesToHold(lines_.size() + 1);
     }
 
-    bool repeatsOften() const { return EstimateDistinctLines(lines_) * 3 <= lines_.size() * 2; }
+    bool repeatsOften() const { return estimateDistinctLines(lines_) * 3 <= lines_.size() * 2; }
 
     void fold()
     {
@@ -280,7 +280,7 @@ void ReadUrlLine(runtime::ByteFile& File, std::string& Line)
             table[static_cast<std::size_t>(byte)] = isVisible(static_cast<unsigned char>(byte));
         return table;
     }();
-    ZebrikArchiveLibrary::ReadFilteredLine(File, visible, Line);
+    ZebrikArchiveLibrary::readFilteredLine(File, visible, Line);
 }
 
 std::string CutAtSeparator(std::string Text, int N)
@@ -297,13 +297,13 @@ void CutAtSeparator(std::string_view Text, int N, std::string& Cut)
     if (position == std::string_view::npos)
         Cut.assign(Text);
     else
-        ZebrikStringLibrary::AssignSubStrEllipsis(Cut, Text, 1, static_cast<int>(position) + 1);
+        ZebrikStringLibrary::assignSubStrEllipsis(Cut, Text, 1, static_cast<int>(position) + 1);
 }
 
-ReadingEnd readImportLines(runtime::ByteFile& File, LineStore& Lines)
+ReadingEnd readImportLines(runtime::ByteFile& file, LineStore& lines)
 {
     ReadingProgress progress;
-    return readImportLines(File, Lines, progress, importMemoryBudget());
+    return readImportLines(file, lines, progress, importMemoryBudget());
 }
 
 std::uint64_t importMemoryBudget()
@@ -311,11 +311,11 @@ std::uint64_t importMemoryBudget()
     return runtime::availableMemory() / 2;
 }
 
-ReadingEnd readImportLines(runtime::ByteFile& File, LineStore& Lines, ReadingProgress& Progress,
-                           std::uint64_t MemoryBudget)
+ReadingEnd readImportLines(runtime::ByteFile& file, LineStore& lines, ReadingProgress& progress,
+                           std::uint64_t budget)
 {
     try {
-        readParts(File, Lines, Progress, MemoryBudget);
+        readParts(file, lines, progress, budget);
         return ReadingEnd::Complete;
     } catch (const ReadingStopped&) {
         return ReadingEnd::Stopped;

@@ -96,7 +96,7 @@ void LineSet::place(std::uint64_t hash, std::size_t index)
     slots_[at] = slotOf(index);
 }
 
-std::size_t EstimateDistinctLines(const LineStore& lines)
+std::size_t estimateDistinctLines(const LineStore& lines)
 {
     // The k smallest of n evenly spread hashes end near k / n of the range, so the largest
     // of them tells n.

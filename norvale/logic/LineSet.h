@@ -47,4 +47,4 @@ private:
 // How many distinct lines the store holds, estimated from its smallest hashes in one pass
 // that reads each line once and keeps a few hundred numbers: exact below that many, and
 // within a few per cent above.
-std::size_t EstimateDistinctLines(const LineStore& lines);
+std::size_t estimateDistinctLines(const LineStore& lines);

@@ -76,7 +76,7 @@ void sortByKeysFrom(SortEntries first, SortEntries last, std::size_t offset)
             first, last, [offset](const SortEntry& entry) { return entry.line.size() > offset; });
         if (!anyLineGoesOn || offset > LastKeyedOffset) {
             std::sort(first, last, [](const SortEntry& left, const SortEntry& right) {
-                return LineLess(left.line, right.line);
+                return lineLess(left.line, right.line);
             });
             return;
         }
@@ -121,15 +121,15 @@ void sortEntriesSideBySide(std::span<SortEntry> entries)
 
 } // namespace
 
-bool LineLess(std::string_view Left, std::string_view Right)
+bool lineLess(std::string_view left, std::string_view right)
 {
     // memcmp compares unsigned bytes, where std::string's char comparison would be signed.
-    const std::size_t common = std::min(Left.size(), Right.size());
-    const int order = common == 0 ? 0 : std::memcmp(Left.data(), Right.data(), common);
-    return order != 0 ? order < 0 : Left.size() < Right.size();
+    const std::size_t common = std::min(left.size(), right.size());
+    const int order = common == 0 ? 0 : std::memcmp(left.data(), right.data(), common);
+    return order != 0 ? order < 0 : left.size() < right.size();
 }
 
-void SortInLineOrder(LineStore& lines)
+void sortInLineOrder(LineStore& lines)
 {
     std::vector<std::string_view>& views = lines.views();
     const std::size_t count = views.size();

@@ -78,7 +78,7 @@ int FindMinLine(const LineList& List, int From, int To)
     std::string candidate = List.get(From);
     for (int index = From + 1; index <= To; ++index) {
         std::string line = List.get(index);
-        if (LineLess(line, candidate)) {
+        if (lineLess(line, candidate)) {
             smallest = index;
             candidate = std::move(line);
         }
@@ -98,10 +98,10 @@ void SortLines(LineList& List)
 {
     bool sorted = false;
     List.scanLines([&sorted](const LineStore& lines) {
-        sorted = std::is_sorted(lines.begin(), lines.end(), LineLess);
+        sorted = std::is_sorted(lines.begin(), lines.end(), lineLess);
     });
     if (!sorted)
-        List.changeLines(SortInLineOrder, LineList::NewPairs::None);
+        List.changeLines(sortInLineOrder, LineList::NewPairs::None);
 }
 
 void UniqueLines(LineList& List)

@@ -10,7 +10,7 @@ class ByteFile;
 }
 
 // The operations the seed-list window runs on its list: import of a plain-text list file,
-// sort and removal of duplicates, in the line order of LineLess.
+// sort and removal of duplicates, in the line order of lineLess.
 
 // Replaces the list by the cut lines of the file and then runs AfterRead, which sorts,
 // removes duplicates and saves. A name that cannot be opened, or that is not a plain file,

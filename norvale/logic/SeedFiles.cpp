@@ -260,10 +260,10 @@ void LoadSeedList(LineList& List)
 
 void SaveSeedList(const LineList& List)
 {
-    SaveSeedLines(List.view());
+    saveSeedLines(List.view());
 }
 
-void SaveSeedLines(const LineStore& Lines)
+void saveSeedLines(const LineStore& lines)
 {
     const SavedPair pair;
     requireWritableIfPresent(pair.list);
@@ -273,8 +273,8 @@ void SaveSeedLines(const LineStore& Lines)
     const std::string indexAside = runtime::asideName(pair.index);
     const std::string previousIndex = runtime::asideName(pair.index);
     try {
-        writeRecords(Lines, listAside);
-        writeIndex(Lines.size(), indexAside, Durability::Synced);
+        writeRecords(lines, listAside);
+        writeIndex(lines.size(), indexAside, Durability::Synced);
         replacePair(pair, listAside, indexAside, previousIndex);
         syncFolders(pair);
     } catch (...) {

@@ -36,4 +36,4 @@ void LoadSeedList(LineList& List);
 // Rewrites both files from the list.
 void SaveSeedList(const LineList& List);
 // The same from the lines themselves; touches no list, so it may run beside the window.
-void SaveSeedLines(const LineStore& Lines);
+void saveSeedLines(const LineStore& lines);

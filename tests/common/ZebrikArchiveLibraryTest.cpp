@@ -175,7 +175,7 @@ TEST(ReadFilteredLine, DropsRefusedBytesButStillEndsLines)
     file.openExisting(folder.write("lines", bytes));
     std::vector<std::string> lines;
     while (!file.eof())
-        lines.push_back(ReadFilteredLine(file, bytesAboveBlank()));
+        lines.push_back(readFilteredLine(file, bytesAboveBlank()));
     EXPECT_EQ(lines,
               (std::vector<std::string>{"abc\x80", "d", "x", std::string(65'532, 'y') + "z", ""}));
 }

@@ -140,7 +140,7 @@ TEST(RecordLines, ShowsYearsAfter2000)
         THashRecord record;
         record.Bytes = image<THashRecord::Size>(
             recordBytes({.Year = c.year, .LastVisitYear = c.lastVisitYear}));
-        const auto lines = RecordLines(record);
+        const auto lines = recordLines(record);
         ASSERT_EQ(lines.size(), 9u);
         EXPECT_EQ(lines[4], c.yearLine);
         EXPECT_EQ(lines[7], c.lastVisitYearLine);

@@ -42,7 +42,7 @@ Texts recordLines(int K)
     THashRecord record;
     const std::string bytes = numberedRecord(K);
     std::copy(bytes.begin(), bytes.end(), record.Bytes.begin());
-    return RecordLines(record);
+    return recordLines(record);
 }
 
 const Texts ZeroRecordLines = {

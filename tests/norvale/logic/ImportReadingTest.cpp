@@ -51,7 +51,7 @@ protected:
 
     static Lines sortedDistinct(Lines lines)
     {
-        std::sort(lines.begin(), lines.end(), LineLess);
+        std::sort(lines.begin(), lines.end(), lineLess);
         lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
         return lines;
     }

@@ -52,7 +52,7 @@ TEST(EstimateDistinctLines, CountsFewExactlyAndManyClosely)
         for (int copy = 0; copy < row.copies; ++copy)
             for (int number = 0; number < row.distinct; ++number)
                 lines.push_back("host" + std::to_string(number) + ".it/");
-        const double estimate = static_cast<double>(EstimateDistinctLines(lines));
+        const double estimate = static_cast<double>(estimateDistinctLines(lines));
         if (row.distinct < 512)
             EXPECT_EQ(estimate, row.distinct) << row.name;
         else

@@ -194,7 +194,7 @@ TEST(SortLines, SortsLongListsInTheLineOrder)
         }
         VectorLineList list(lines);
         SortLines(list);
-        std::sort(lines.begin(), lines.end(), LineLess);
+        std::sort(lines.begin(), lines.end(), lineLess);
         EXPECT_EQ(list.lines(), lines) << start;
     }
 }
