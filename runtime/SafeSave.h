@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -38,8 +39,15 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
 private:
+    static constexpr std::intptr_t NoLock = -1;
+
+    // Waits for the lock of `folder`, a full path in the form the system compares names,
+    // and returns what holds it, or NoLock.
+    static std::intptr_t lock(const std::filesystem::path& folder);
+    static void unlock(std::intptr_t handle);
+
     // The locked folder's descriptor on Linux, a mutex named after it on Windows.
-    std::intptr_t handle_ = -1;
+    std::intptr_t handle_ = NoLock;
 };
 
 // Holds the folders of two files locked, a shared folder once, and two folders in the same

@@ -16,7 +16,7 @@
 namespace runtime {
 namespace {
 
-// The folder that holds `name`, opened for a sync or a lock; -1 with errno set on failure.
+// The folder that holds `name`, opened for a sync; -1 with errno set on failure.
 int openFolderOf(const std::string& name)
 {
     return ::open(system::folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -56,24 +56,23 @@ void syncFolderOf(const std::string& name)
         raiseSystemError(failure, folder);
 }
 
-FolderLock::FolderLock(const std::string& name)
+std::intptr_t FolderLock::lock(const std::filesystem::path& folder)
 {
-    const int descriptor = openFolderOf(name);
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
-        return;
+        return NoLock;
     while (::flock(descriptor, LOCK_EX) != 0) {
         if (errno != EINTR) {
             ::close(descriptor);
-            return;
+            return NoLock;
         }
     }
-    handle_ = descriptor;
+    return descriptor;
 }
 
-FolderLock::~FolderLock()
+void FolderLock::unlock(std::intptr_t handle)
 {
-    if (handle_ >= 0)
-        ::close(static_cast<int>(handle_));
+    ::close(static_cast<int>(handle));
 }
 
 } // namespace runtime
