@@ -3,6 +3,7 @@
 #include "runtime/Errors.h"
 #include "runtime/FaultInjection.h"
 #include "runtime/Paths.h"
+#include "runtime/linux/FileOwner.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -37,14 +38,6 @@ std::optional<struct stat> changeableStatus(const std::string& systemName)
     if (isReadOnly(status))
         raiseSystemError(EACCES, systemName);
     return status;
-}
-
-// Gives `systemName` the owner and group of `status` as far as this process may: root
-// keeps both, a user who is in the file's group keeps the group.
-void keepOwner(const std::string& systemName, const struct stat& status)
-{
-    if (::chown(systemName.c_str(), status.st_uid, status.st_gid) != 0)
-        static_cast<void>(::chown(systemName.c_str(), static_cast<uid_t>(-1), status.st_gid));
 }
 
 // Closes a descriptor on a thread of its own, or here when no thread can start.
@@ -172,7 +165,7 @@ void replaceFile(const std::string& source, const std::string& target)
     // The new file takes the place of the old one with its owner and the permissions the
     // user gave it; the owner goes first, since a change of owner clears set-id bits.
     if (status && S_ISREG(status->st_mode)) {
-        keepOwner(systemSource, *status);
+        system::keepOwner(systemSource, *status);
         if (::chmod(systemSource.c_str(), status->st_mode & 07777) != 0)
             raiseSystemError(errno, systemSource);
     }

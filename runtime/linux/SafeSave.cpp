@@ -4,6 +4,7 @@
 #include "runtime/FaultInjection.h"
 #include "runtime/Paths.h"
 #include "runtime/System.h"
+#include "runtime/linux/FileOwner.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -35,6 +36,22 @@ std::string savedFileOf(const std::string& name)
     if (!target)
         raiseSystemError(errno, systemName);
     return target.get();
+}
+
+void adoptOwner(const std::string& aside, const std::string& target, const std::string& sibling)
+{
+    struct stat status {};
+    if (::stat(toSystemPath(target).c_str(), &status) == 0)
+        return;
+    const std::string systemAside = toSystemPath(aside);
+    if (::stat(toSystemPath(sibling).c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        // The owner goes first, since a change of owner clears set-id bits.
+        system::keepOwner(systemAside, status);
+        if (::chmod(systemAside.c_str(), status.st_mode & 0777) != 0)
+            raiseSystemError(errno, systemAside);
+    } else if (::stat(system::folderOf(target).c_str(), &status) == 0) {
+        system::keepOwner(systemAside, status);
+    }
 }
 
 void syncFolderOf(const std::string& name)

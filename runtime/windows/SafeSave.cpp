@@ -29,6 +29,11 @@ std::string savedFileOf(const std::string& name)
     return name;
 }
 
+// A new file inherits the access rules of its folder, which are the user's where the folder is.
+void adoptOwner(const std::string& /*aside*/, const std::string& /*target*/,
+                const std::string& /*sibling*/)
+{}
+
 // MoveFileExW with MOVEFILE_WRITE_THROUGH returns only once the rename is on the disk, and
 // Windows has no sync for a folder.
 void syncFolderOf(const std::string& /*name*/) {}
