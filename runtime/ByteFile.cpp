@@ -1,6 +1,7 @@
 #include "runtime/ByteFile.h"
 
 #include "runtime/Errors.h"
+#include "runtime/FaultInjection.h"
 #include "runtime/Paths.h"
 
 #include <algorithm>
@@ -12,6 +13,12 @@ namespace {
 constexpr std::size_t BufferSize = std::size_t{64} * 1024;
 
 } // namespace
+
+ByteFile::~ByteFile()
+{
+    if (isOpen())
+        closeHandle(handle_);
+}
 
 void ByteFile::openExisting(const std::string& name)
 {
@@ -30,6 +37,9 @@ void ByteFile::open(const std::string& name, Opening opening)
     if (name.empty())
         throw IoError(IoCode::InvalidFilename);
     std::string systemName = toSystemPath(name);
+    if (nameLength(systemName) > MaxNameLength)
+        throw IoError(IoCode::InvalidFilename);
+    raiseInjectedFault(SystemCall::Open, systemName);
     const std::intptr_t handle = openHandle(systemName, opening);
     startOn(handle, std::move(systemName));
 }
@@ -40,6 +50,19 @@ void ByteFile::openSameAs(const ByteFile& other)
     if (isOpen())
         close();
     startOn(duplicateHandle(other.handle_, other.systemName_), other.systemName_);
+}
+
+void ByteFile::close()
+{
+    requireOpen();
+    const int fault = injectedFault(SystemCall::Close);
+    const int failure = closeHandle(handle_);
+    handle_ = NoHandle;
+    dropBuffer();
+    if (failure != 0)
+        raiseSystemError(failure, systemName_);
+    if (fault != 0)
+        raiseSystemError(fault, systemName_);
 }
 
 void ByteFile::startOn(std::intptr_t handle, std::string systemName)
@@ -76,6 +99,44 @@ std::size_t ByteFile::read(void* buffer, std::size_t count)
             break;
     }
     return moved;
+}
+
+void ByteFile::write(const void* data, std::size_t count)
+{
+    requireOpen();
+    dropBuffer();
+    const auto* in = static_cast<const unsigned char*>(data);
+    std::size_t written = 0;
+    while (written < count) {
+        raiseInjectedFault(SystemCall::Write, systemName_);
+        const std::size_t moved = writeSome(position_, in + written, count - written);
+        if (moved == 0)
+            throw IoError(IoCode::DiskFull);
+        written += moved;
+        position_ += static_cast<std::int64_t>(moved);
+    }
+}
+
+void ByteFile::sync()
+{
+    requireOpen();
+    raiseInjectedFault(SystemCall::Sync, systemName_);
+    flushToDisk();
+}
+
+// A cache that fills with a long write takes pages the system must first find; a write
+// that reuses the few it keeps goes at the speed of the disk, steadily.
+void ByteFile::writeBehind()
+{
+    requireOpen();
+    if (position_ > writingBehindTo_)
+        startWriteBack(writingBehindTo_, position_);
+    if (writingBehindTo_ > writingBehindFrom_) {
+        raiseInjectedFault(SystemCall::Sync, systemName_);
+        finishWriteBack(writingBehindFrom_, writingBehindTo_);
+    }
+    writingBehindFrom_ = writingBehindTo_;
+    writingBehindTo_ = std::max(position_, writingBehindTo_);
 }
 
 void ByteFile::seek(std::int64_t offset)
@@ -137,6 +198,21 @@ std::size_t ByteFile::fillBuffer()
     bufferOffset_ = position_;
     bufferLength_ = readAt(position_, buffer_.data(), BufferSize);
     return bufferLength_;
+}
+
+std::size_t ByteFile::readAt(std::int64_t offset, void* buffer, std::size_t count)
+{
+    raiseInjectedFault(SystemCall::Read, systemName_);
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t moved = 0;
+    while (moved < count) {
+        const std::size_t read =
+            readSome(offset + static_cast<std::int64_t>(moved), out + moved, count - moved);
+        if (read == 0)
+            break;
+        moved += read;
+    }
+    return moved;
 }
 
 } // namespace runtime

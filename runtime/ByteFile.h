@@ -68,15 +68,34 @@ private:
     // Takes on a freshly opened handle, at position 0, with nothing read ahead or written
     // behind.
     void startOn(std::intptr_t handle, std::string systemName);
-    // Opens the file by its system name and returns the system's handle for it.
-    static std::intptr_t openHandle(const std::string& systemName, Opening opening);
-    // A second handle for the same open file.
-    static std::intptr_t duplicateHandle(std::intptr_t handle, const std::string& systemName);
     void requireOpen() const;
     bool positionIsBuffered() const;
     void dropBuffer();
     std::size_t fillBuffer();
     std::size_t readAt(std::int64_t offset, void* buffer, std::size_t count);
+
+    // What each system does its own way (runtime/linux/ByteFile.cpp,
+    // runtime/windows/ByteFile.cpp). The calls above hold the loops and the fault points,
+    // so that both systems fail at the same places. Failures raise IoError with the
+    // system's code, except closeHandle(), which returns it, or 0.
+
+    // The length of a system name as the system counts it against MaxNameLength.
+    static std::size_t nameLength(const std::string& systemName);
+    // Opens the file by its system name and returns the system's handle for it.
+    static std::intptr_t openHandle(const std::string& systemName, Opening opening);
+    // A second handle for the same open file.
+    static std::intptr_t duplicateHandle(std::intptr_t handle, const std::string& systemName);
+    static int closeHandle(std::intptr_t handle);
+    // Moves some of `count` bytes at `offset` and returns how many; 0 only at the end of the
+    // file, or for a write, on a full disk.
+    std::size_t readSome(std::int64_t offset, void* buffer, std::size_t count) const;
+    std::size_t writeSome(std::int64_t offset, const void* data, std::size_t count) const;
+    void flushToDisk() const;
+    // Starts putting the bytes from `from` to `to` on the disk without waiting for them.
+    void startWriteBack(std::int64_t from, std::int64_t to) const;
+    // Waits until the bytes from `from` to `to` are on the disk, and lets the cache forget
+    // them.
+    void finishWriteBack(std::int64_t from, std::int64_t to) const;
 
     // A descriptor on Linux, a HANDLE on Windows.
     std::intptr_t handle_ = NoHandle;

@@ -41,12 +41,18 @@ int asideOwner(std::string_view name, std::string_view target)
     return positiveNumber(numbers.substr(0, dash));
 }
 
-std::filesystem::path fullFolderOf(const std::string& name)
+// The folder that holds `name` as the system tells folders apart: its full path, links
+// followed as far as they lead, in the form the system compares names. Both the order of a
+// pair's locks and the lock itself go by it, so two names share a lock exactly when a pair
+// of them is locked once.
+std::filesystem::path folderIdentityOf(const std::string& name)
 {
+    const std::filesystem::path given = system::folderOf(name);
     std::error_code failure;
-    std::filesystem::path folder =
-        std::filesystem::weakly_canonical(system::folderOf(name), failure);
-    return failure ? system::folderOf(name) : folder;
+    std::filesystem::path folder = std::filesystem::weakly_canonical(given, failure);
+    if (failure)
+        folder = std::filesystem::absolute(given, failure);
+    return system::comparablePath(failure ? given : folder);
 }
 
 } // namespace
@@ -70,10 +76,18 @@ void removeAbandonedAsides(const std::string& target)
     }
 }
 
+FolderLock::FolderLock(const std::string& name) : handle_(lock(folderIdentityOf(name))) {}
+
+FolderLock::~FolderLock()
+{
+    if (handle_ != NoLock)
+        unlock(handle_);
+}
+
 PairLock::PairLock(const std::string& name, const std::string& other)
 {
-    const std::filesystem::path folder = fullFolderOf(name);
-    const std::filesystem::path otherFolder = fullFolderOf(other);
+    const std::filesystem::path folder = folderIdentityOf(name);
+    const std::filesystem::path otherFolder = folderIdentityOf(other);
     const bool nameFirst = folder <= otherFolder;
     first_.emplace(nameFirst ? name : other);
     if (folder != otherFolder)

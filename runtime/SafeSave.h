@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,14 @@ std::string savedFileOf(const std::string& name);
 // earlier saves of this process. Best effort: a file that cannot be removed stays.
 void removeAbandonedAsides(const std::string& target);
 
+// Readies `aside`, written to take the place of `target`, for a target that does not exist
+// yet: it takes the owner and group of `sibling`, the file saved beside it, or else of the
+// folder it goes into, as far as the process may set them, and `sibling`'s permissions
+// when it exists, so that a file made by root in a user's folder stays the user's. A
+// target that exists keeps its own (replaceFile()). On Windows a new file inherits its
+// folder's access rules: nothing is changed.
+void adoptOwner(const std::string& aside, const std::string& target, const std::string& sibling);
+
 // Waits until the renames in the folder that holds `name` are on the disk.
 void syncFolderOf(const std::string& name);
 
@@ -38,8 +47,15 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
 private:
+    static constexpr std::intptr_t NoLock = -1;
+
+    // Waits for the lock of `folder`, a full path in the form the system compares names,
+    // and returns what holds it, or NoLock.
+    static std::intptr_t lock(const std::filesystem::path& folder);
+    static void unlock(std::intptr_t handle);
+
     // The locked folder's descriptor on Linux, a mutex named after it on Windows.
-    std::intptr_t handle_ = -1;
+    std::intptr_t handle_ = NoLock;
 };
 
 // Holds the folders of two files locked, a shared folder once, and two folders in the same

@@ -19,6 +19,10 @@ bool processHasEnded(int processId);
 std::filesystem::path pathOf(const std::string& name);
 std::string nameOf(const std::filesystem::path& path);
 
+// `path` in the form in which the system tells names apart: as it is on Linux, in one case
+// on Windows, whose file names ignore case.
+std::filesystem::path comparablePath(const std::filesystem::path& path);
+
 // The folder that holds the file `name`: "." for a name without one.
 inline std::filesystem::path folderOf(const std::string& name)
 {

@@ -143,8 +143,10 @@ void replacePair(const SavedPair& pair, const std::string& listAside, const std:
 {
     const runtime::PairLock lock(pair.list, pair.index);
     writeIndex(recordsInListFile(pair), previousIndex, Durability::Cached);
+    runtime::adoptOwner(indexAside, pair.index, pair.list);
     runtime::replaceFile(indexAside, pair.index);
     try {
+        runtime::adoptOwner(listAside, pair.list, pair.index);
         runtime::replaceFile(listAside, pair.list);
     } catch (...) {
         try {

@@ -3,8 +3,8 @@
 #include "runtime/Errors.h"
 #include "runtime/FaultInjection.h"
 #include "runtime/Paths.h"
+#include "runtime/linux/FileOwner.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -40,14 +40,6 @@ std::optional<struct stat> changeableStatus(const std::string& systemName)
     return status;
 }
 
-// Gives `systemName` the owner and group of `status` as far as this process may: root
-// keeps both, a user who is in the file's group keeps the group.
-void keepOwner(const std::string& systemName, const struct stat& status)
-{
-    if (::chown(systemName.c_str(), status.st_uid, status.st_gid) != 0)
-        static_cast<void>(::chown(systemName.c_str(), static_cast<uid_t>(-1), status.st_gid));
-}
-
 // Closes a descriptor on a thread of its own, or here when no thread can start.
 void closeAside(int descriptor)
 {
@@ -68,17 +60,13 @@ struct stat statusOf(std::intptr_t handle, const std::string& systemName)
 
 } // namespace
 
-ByteFile::~ByteFile()
+std::size_t ByteFile::nameLength(const std::string& systemName)
 {
-    if (isOpen())
-        ::close(descriptorOf(handle_));
+    return systemName.size();
 }
 
 std::intptr_t ByteFile::openHandle(const std::string& systemName, Opening opening)
 {
-    if (systemName.size() > MaxNameLength)
-        throw IoError(IoCode::InvalidFilename);
-    raiseInjectedFault(SystemCall::Open, systemName);
     const int flags = opening == Opening::Create ? O_RDWR | O_CREAT : O_RDWR;
     const int descriptor = ::open(systemName.c_str(), flags | O_CLOEXEC, 0666);
     if (descriptor < 0)
@@ -106,38 +94,31 @@ std::intptr_t ByteFile::duplicateHandle(std::intptr_t handle, const std::string&
     return descriptor;
 }
 
-void ByteFile::close()
+// An interrupted close has closed the descriptor all the same.
+int ByteFile::closeHandle(std::intptr_t handle)
 {
-    requireOpen();
-    const int fault = injectedFault(SystemCall::Close);
-    const int result = ::close(descriptorOf(handle_));
-    handle_ = NoHandle;
-    dropBuffer();
-    if (result != 0 && errno != EINTR)
-        raiseSystemError(errno, systemName_);
-    if (fault != 0)
-        raiseSystemError(fault, systemName_);
+    return ::close(descriptorOf(handle)) != 0 && errno != EINTR ? errno : 0;
 }
 
-void ByteFile::write(const void* data, std::size_t count)
+std::size_t ByteFile::readSome(std::int64_t offset, void* buffer, std::size_t count) const
 {
-    requireOpen();
-    dropBuffer();
-    const auto* in = static_cast<const unsigned char*>(data);
-    std::size_t written = 0;
-    while (written < count) {
-        raiseInjectedFault(SystemCall::Write, systemName_);
-        const ssize_t result =
-            ::pwrite(descriptorOf(handle_), in + written, count - written, position_);
-        if (result < 0) {
-            if (errno == EINTR)
-                continue;
+    for (;;) {
+        const ssize_t result = ::pread(descriptorOf(handle_), buffer, count, offset);
+        if (result >= 0)
+            return static_cast<std::size_t>(result);
+        if (errno != EINTR)
             raiseSystemError(errno, systemName_);
-        }
-        if (result == 0)
-            throw IoError(IoCode::DiskFull);
-        written += static_cast<std::size_t>(result);
-        position_ += result;
+    }
+}
+
+std::size_t ByteFile::writeSome(std::int64_t offset, const void* data, std::size_t count) const
+{
+    for (;;) {
+        const ssize_t result = ::pwrite(descriptorOf(handle_), data, count, offset);
+        if (result >= 0)
+            return static_cast<std::size_t>(result);
+        if (errno != EINTR)
+            raiseSystemError(errno, systemName_);
     }
 }
 
@@ -153,55 +134,27 @@ bool ByteFile::isRegularFile() const
     return S_ISREG(statusOf(handle_, systemName_).st_mode);
 }
 
-void ByteFile::sync()
+// A device or a pipe has nothing to put on a disk.
+void ByteFile::flushToDisk() const
 {
-    requireOpen();
-    raiseInjectedFault(SystemCall::Sync, systemName_);
     if (::fsync(descriptorOf(handle_)) != 0 && errno != EINVAL)
         raiseSystemError(errno, systemName_);
 }
 
-// A cache that fills with a long write takes pages the system must first find; a write
-// that reuses the few it keeps goes at the speed of the disk, steadily.
-void ByteFile::writeBehind()
+void ByteFile::startWriteBack(std::int64_t from, std::int64_t to) const
 {
-    requireOpen();
-    const int descriptor = descriptorOf(handle_);
-    if (position_ > writingBehindTo_)
-        ::sync_file_range(descriptor, writingBehindTo_, position_ - writingBehindTo_,
-                          SYNC_FILE_RANGE_WRITE);
-    if (writingBehindTo_ > writingBehindFrom_) {
-        const std::int64_t length = writingBehindTo_ - writingBehindFrom_;
-        raiseInjectedFault(SystemCall::Sync, systemName_);
-        if (::sync_file_range(descriptor, writingBehindFrom_, length,
-                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                                  SYNC_FILE_RANGE_WAIT_AFTER) != 0 &&
-            errno != EINVAL && errno != ESPIPE)
-            raiseSystemError(errno, systemName_);
-        ::posix_fadvise(descriptor, writingBehindFrom_, length, POSIX_FADV_DONTNEED);
-    }
-    writingBehindFrom_ = writingBehindTo_;
-    writingBehindTo_ = std::max(position_, writingBehindTo_);
+    ::sync_file_range(descriptorOf(handle_), from, to - from, SYNC_FILE_RANGE_WRITE);
 }
 
-std::size_t ByteFile::readAt(std::int64_t offset, void* buffer, std::size_t count)
+void ByteFile::finishWriteBack(std::int64_t from, std::int64_t to) const
 {
-    raiseInjectedFault(SystemCall::Read, systemName_);
-    auto* out = static_cast<unsigned char*>(buffer);
-    std::size_t moved = 0;
-    while (moved < count) {
-        const ssize_t result = ::pread(descriptorOf(handle_), out + moved, count - moved,
-                                       offset + static_cast<std::int64_t>(moved));
-        if (result < 0) {
-            if (errno == EINTR)
-                continue;
-            raiseSystemError(errno, systemName_);
-        }
-        if (result == 0)
-            break;
-        moved += static_cast<std::size_t>(result);
-    }
-    return moved;
+    const int descriptor = descriptorOf(handle_);
+    if (::sync_file_range(descriptor, from, to - from,
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                              SYNC_FILE_RANGE_WAIT_AFTER) != 0 &&
+        errno != EINVAL && errno != ESPIPE)
+        raiseSystemError(errno, systemName_);
+    ::posix_fadvise(descriptor, from, to - from, POSIX_FADV_DONTNEED);
 }
 
 void replaceFile(const std::string& source, const std::string& target)
@@ -212,7 +165,7 @@ void replaceFile(const std::string& source, const std::string& target)
     // The new file takes the place of the old one with its owner and the permissions the
     // user gave it; the owner goes first, since a change of owner clears set-id bits.
     if (status && S_ISREG(status->st_mode)) {
-        keepOwner(systemSource, *status);
+        system::keepOwner(systemSource, *status);
         if (::chmod(systemSource.c_str(), status->st_mode & 07777) != 0)
             raiseSystemError(errno, systemSource);
     }

@@ -4,6 +4,7 @@
 #include "runtime/FaultInjection.h"
 #include "runtime/Paths.h"
 #include "runtime/System.h"
+#include "runtime/linux/FileOwner.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -16,7 +17,7 @@
 namespace runtime {
 namespace {
 
-// The folder that holds `name`, opened for a sync or a lock; -1 with errno set on failure.
+// The folder that holds `name`, opened for a sync; -1 with errno set on failure.
 int openFolderOf(const std::string& name)
 {
     return ::open(system::folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -35,6 +36,22 @@ std::string savedFileOf(const std::string& name)
     if (!target)
         raiseSystemError(errno, systemName);
     return target.get();
+}
+
+void adoptOwner(const std::string& aside, const std::string& target, const std::string& sibling)
+{
+    struct stat status {};
+    if (::stat(toSystemPath(target).c_str(), &status) == 0)
+        return;
+    const std::string systemAside = toSystemPath(aside);
+    if (::stat(toSystemPath(sibling).c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        // The owner goes first, since a change of owner clears set-id bits.
+        system::keepOwner(systemAside, status);
+        if (::chmod(systemAside.c_str(), status.st_mode & 0777) != 0)
+            raiseSystemError(errno, systemAside);
+    } else if (::stat(system::folderOf(target).c_str(), &status) == 0) {
+        system::keepOwner(systemAside, status);
+    }
 }
 
 void syncFolderOf(const std::string& name)
@@ -56,24 +73,23 @@ void syncFolderOf(const std::string& name)
         raiseSystemError(failure, folder);
 }
 
-FolderLock::FolderLock(const std::string& name)
+std::intptr_t FolderLock::lock(const std::filesystem::path& folder)
 {
-    const int descriptor = openFolderOf(name);
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
-        return;
+        return NoLock;
     while (::flock(descriptor, LOCK_EX) != 0) {
         if (errno != EINTR) {
             ::close(descriptor);
-            return;
+            return NoLock;
         }
     }
-    handle_ = descriptor;
+    return descriptor;
 }
 
-FolderLock::~FolderLock()
+void FolderLock::unlock(std::intptr_t handle)
 {
-    if (handle_ >= 0)
-        ::close(static_cast<int>(handle_));
+    ::close(static_cast<int>(handle));
 }
 
 } // namespace runtime

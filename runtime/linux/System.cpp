@@ -2,20 +2,11 @@
 
 #include "runtime/Paths.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <unistd.h>
 
-namespace runtime {
-
-std::string toSystemPath(std::string name)
-{
-    std::replace(name.begin(), name.end(), '\\', '/');
-    return name;
-}
-
-namespace system {
+namespace runtime::system {
 
 std::string runningExecutablePath()
 {
@@ -37,10 +28,14 @@ std::filesystem::path pathOf(const std::string& name)
     return toSystemPath(name);
 }
 
+std::filesystem::path comparablePath(const std::filesystem::path& path)
+{
+    return path;
+}
+
 std::string nameOf(const std::filesystem::path& path)
 {
     return path.string();
 }
 
-} // namespace system
-} // namespace runtime
+} // namespace runtime::system

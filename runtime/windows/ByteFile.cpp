@@ -50,21 +50,17 @@ BY_HANDLE_FILE_INFORMATION informationOf(std::intptr_t handle, const std::string
 
 } // namespace
 
-ByteFile::~ByteFile()
+// Windows counts a name's length in UTF-16 units.
+std::size_t ByteFile::nameLength(const std::string& systemName)
 {
-    if (isOpen())
-        ::CloseHandle(handleOf(handle_));
+    return system::toWide(systemName).size();
 }
 
 // Others may read, write, rename and remove the file while it is open, as on Linux.
 std::intptr_t ByteFile::openHandle(const std::string& systemName, Opening opening)
 {
-    const std::wstring wideName = system::toWide(systemName);
-    if (wideName.size() > MaxNameLength)
-        throw IoError(IoCode::InvalidFilename);
-    raiseInjectedFault(SystemCall::Open, systemName);
     const HANDLE handle = ::CreateFileW(
-        wideName.c_str(), GENERIC_READ | GENERIC_WRITE,
+        system::toWide(systemName).c_str(), GENERIC_READ | GENERIC_WRITE,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
         opening == Opening::Create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
@@ -95,39 +91,32 @@ std::intptr_t ByteFile::duplicateHandle(std::intptr_t handle, const std::string&
     return reinterpret_cast<std::intptr_t>(copy);
 }
 
-void ByteFile::close()
+int ByteFile::closeHandle(std::intptr_t handle)
 {
-    requireOpen();
-    const int fault = injectedFault(SystemCall::Close);
-    const bool closed = ::CloseHandle(handleOf(handle_)) != 0;
-    const DWORD failure = closed ? 0 : ::GetLastError();
-    handle_ = NoHandle;
-    dropBuffer();
-    if (!closed)
-        raiseSystemError(static_cast<int>(failure), systemName_);
-    if (fault != 0)
-        raiseSystemError(fault, systemName_);
+    return ::CloseHandle(handleOf(handle)) != 0 ? 0 : static_cast<int>(::GetLastError());
 }
 
-void ByteFile::write(const void* data, std::size_t count)
+std::size_t ByteFile::readSome(std::int64_t offset, void* buffer, std::size_t count) const
 {
-    requireOpen();
-    dropBuffer();
-    const auto* in = static_cast<const unsigned char*>(data);
-    std::size_t written = 0;
-    while (written < count) {
-        raiseInjectedFault(SystemCall::Write, systemName_);
-        OVERLAPPED overlapped = at(position_);
-        DWORD moved = 0;
-        if (::WriteFile(handleOf(handle_), in + written,
-                        static_cast<DWORD>(std::min(count - written, LargestTransfer)), &moved,
-                        &overlapped) == 0)
-            raiseLastError(systemName_);
-        if (moved == 0)
-            throw IoError(IoCode::DiskFull);
-        written += moved;
-        position_ += moved;
+    OVERLAPPED overlapped = at(offset);
+    DWORD read = 0;
+    if (::ReadFile(handleOf(handle_), buffer, static_cast<DWORD>(std::min(count, LargestTransfer)),
+                   &read, &overlapped) == 0) {
+        if (::GetLastError() == ERROR_HANDLE_EOF)
+            return 0;
+        raiseLastError(systemName_);
     }
+    return read;
+}
+
+std::size_t ByteFile::writeSome(std::int64_t offset, const void* data, std::size_t count) const
+{
+    OVERLAPPED overlapped = at(offset);
+    DWORD written = 0;
+    if (::WriteFile(handleOf(handle_), data, static_cast<DWORD>(std::min(count, LargestTransfer)),
+                    &written, &overlapped) == 0)
+        raiseLastError(systemName_);
+    return written;
 }
 
 std::int64_t ByteFile::size() const
@@ -146,42 +135,17 @@ bool ByteFile::isRegularFile() const
            (informationOf(handle_, systemName_).dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-void ByteFile::sync()
+void ByteFile::flushToDisk() const
 {
-    requireOpen();
-    raiseInjectedFault(SystemCall::Sync, systemName_);
     if (::FlushFileBuffers(handleOf(handle_)) == 0)
         raiseLastError(systemName_);
 }
 
 // Windows has no call that starts the write-back without waiting for it; the closing
 // sync() puts the whole file on the disk.
-void ByteFile::writeBehind()
-{
-    requireOpen();
-}
+void ByteFile::startWriteBack(std::int64_t /*from*/, std::int64_t /*to*/) const {}
 
-std::size_t ByteFile::readAt(std::int64_t offset, void* buffer, std::size_t count)
-{
-    raiseInjectedFault(SystemCall::Read, systemName_);
-    auto* out = static_cast<unsigned char*>(buffer);
-    std::size_t moved = 0;
-    while (moved < count) {
-        OVERLAPPED overlapped = at(offset + static_cast<std::int64_t>(moved));
-        DWORD read = 0;
-        if (::ReadFile(handleOf(handle_), out + moved,
-                       static_cast<DWORD>(std::min(count - moved, LargestTransfer)), &read,
-                       &overlapped) == 0) {
-            if (::GetLastError() == ERROR_HANDLE_EOF)
-                break;
-            raiseLastError(systemName_);
-        }
-        if (read == 0)
-            break;
-        moved += read;
-    }
-    return moved;
-}
+void ByteFile::finishWriteBack(std::int64_t /*from*/, std::int64_t /*to*/) const {}
 
 // The new file takes the place of the old one with the old one's attributes; the
 // write-through move returns once the change is on the disk.

@@ -4,23 +4,15 @@
 
 namespace runtime {
 
-// Windows' own codes are the runtime's, as its programs have always shown them; only these
-// are changed:
-//   ERROR_INVALID_NAME ERROR_BAD_PATHNAME ERROR_FILENAME_EXCED_RANGE ERROR_DIRECTORY  3
-//   ERROR_WRITE_PROTECT (read-only media)                                               5
-//   ERROR_DISK_FULL ERROR_HANDLE_DISK_FULL                                             101
-// so 2, 3, 4, 5 and 32 (a file another program holds open without sharing) come as they
-// are, and anything else shows as "I/O error %d" with Windows' number.
+// Windows' own codes are the runtime's, as its programs have always shown them: 2, 3, 4, 5
+// and 32 (a file another program holds open without sharing) name the runtime's messages,
+// and anything else shows as "I/O error %d" with Windows' number (123 for a name that
+// holds a character Windows forbids). Only a full disk is changed, to the runtime's own
+// code for it:
+//   ERROR_DISK_FULL ERROR_HANDLE_DISK_FULL  101
 int ioCodeFromSystemError(int errorNumber, const std::string& /*path*/)
 {
     switch (errorNumber) {
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_DIRECTORY:
-        return IoCode::InvalidFilename;
-    case ERROR_WRITE_PROTECT:
-        return IoCode::AccessDenied;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
         return IoCode::DiskFull;

@@ -1,9 +1,6 @@
 #include "runtime/SafeSave.h"
 
-#include "runtime/System.h"
-
 #include <cstdint>
-#include <cwctype>
 #include <filesystem>
 #include <windows.h>
 
@@ -11,18 +8,13 @@ namespace runtime {
 namespace {
 
 // A mutex is named after the folder, so every process that saves into it meets the same
-// one. Windows' names ignore case, and a mutex name may hold no backslash and at most
-// MAX_PATH characters, so the name carries a hash of the folder's full path.
-std::wstring lockNameOf(const std::string& name)
+// one. A mutex name may hold no backslash and at most MAX_PATH characters, so the name
+// carries a hash of the folder's path.
+std::wstring lockNameOf(const std::filesystem::path& folder)
 {
-    const std::filesystem::path given = system::folderOf(name);
-    std::error_code failure;
-    std::filesystem::path folder = std::filesystem::absolute(given, failure);
-    if (failure)
-        folder = given;
     std::uint64_t hash = 14695981039346656037u;
     for (const wchar_t character : folder.native()) {
-        hash ^= static_cast<std::uint64_t>(std::towlower(static_cast<wint_t>(character)));
+        hash ^= static_cast<std::uint64_t>(character);
         hash *= 1099511628211u;
     }
     return L"Global\\zebrik-save-folder-" + std::to_wstring(hash);
@@ -37,29 +29,32 @@ std::string savedFileOf(const std::string& name)
     return name;
 }
 
+// A new file inherits the access rules of its folder, which are the user's where the folder is.
+void adoptOwner(const std::string& /*aside*/, const std::string& /*target*/,
+                const std::string& /*sibling*/)
+{}
+
 // MoveFileExW with MOVEFILE_WRITE_THROUGH returns only once the rename is on the disk, and
 // Windows has no sync for a folder.
 void syncFolderOf(const std::string& /*name*/) {}
 
-FolderLock::FolderLock(const std::string& name)
+std::intptr_t FolderLock::lock(const std::filesystem::path& folder)
 {
-    const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, lockNameOf(name).c_str());
+    const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, lockNameOf(folder).c_str());
     if (mutex == nullptr)
-        return;
+        return NoLock;
     // An abandoned mutex is one whose holder died: the lock is then ours.
     const DWORD waited = ::WaitForSingleObject(mutex, INFINITE);
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
         ::CloseHandle(mutex);
-        return;
+        return NoLock;
     }
-    handle_ = reinterpret_cast<std::intptr_t>(mutex);
+    return reinterpret_cast<std::intptr_t>(mutex);
 }
 
-FolderLock::~FolderLock()
+void FolderLock::unlock(std::intptr_t handle)
 {
-    if (handle_ == -1)
-        return;
-    const auto mutex = reinterpret_cast<HANDLE>(handle_);
+    const auto mutex = reinterpret_cast<HANDLE>(handle);
     ::ReleaseMutex(mutex);
     ::CloseHandle(mutex);
 }

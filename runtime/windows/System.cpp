@@ -1,51 +1,12 @@
 #include "runtime/System.h"
 
-#include "runtime/Paths.h"
 #include "runtime/windows/WideNames.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <windows.h>
 
-namespace runtime {
-
-std::string toSystemPath(std::string name)
-{
-    std::replace(name.begin(), name.end(), '/', '\\');
-    return name;
-}
-
-namespace system {
-
-std::wstring toWide(std::string_view utf8)
-{
-    if (utf8.empty())
-        return {};
-    const int size = static_cast<int>(utf8.size());
-    std::wstring wide(
-        static_cast<std::size_t>(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)),
-        L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(),
-                          static_cast<int>(wide.size()));
-    return wide;
-}
-
-std::string fromWide(std::wstring_view utf16)
-{
-    if (utf16.empty())
-        return {};
-    const int size = static_cast<int>(utf16.size());
-    std::string utf8(static_cast<std::size_t>(::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size,
-                                                                    nullptr, 0, nullptr, nullptr)),
-                     '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, utf8.data(),
-                          static_cast<int>(utf8.size()), nullptr, nullptr);
-    return utf8;
-}
-
-std::wstring wideSystemName(const std::string& name)
-{
-    return toWide(toSystemPath(name));
-}
+namespace runtime::system {
 
 std::string runningExecutablePath()
 {
@@ -83,10 +44,19 @@ std::filesystem::path pathOf(const std::string& name)
     return wideSystemName(name);
 }
 
+// Windows' file systems compare names without regard to case.
+std::filesystem::path comparablePath(const std::filesystem::path& path)
+{
+    std::wstring name = path.native();
+    std::transform(name.begin(), name.end(), name.begin(), [](wchar_t character) {
+        return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(character)));
+    });
+    return name;
+}
+
 std::string nameOf(const std::filesystem::path& path)
 {
     return fromWide(path.native());
 }
 
-} // namespace system
-} // namespace runtime
+} // namespace runtime::system

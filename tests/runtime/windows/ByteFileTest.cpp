@@ -52,12 +52,13 @@ TEST(ByteFileOnWindows, NameOf259AccentedCharactersOpensAnd260IsCode3)
     EXPECT_EQ(raisedCode([&] { file.create(name + "é"); }), 3);
 }
 
-TEST(ByteFileOnWindows, NameWithACharacterWindowsForbidsIsCode3)
+// Windows' ERROR_INVALID_NAME, which no message of the runtime names.
+TEST(ByteFileOnWindows, NameWithACharacterWindowsForbidsIsCode123)
 {
     TestFolder folder;
     for (const char* name : {"a<b", "a|b", "a?b", "a*b", "a\"b"}) {
         ByteFile file;
-        EXPECT_EQ(raisedCode([&] { file.create(folder.path(name)); }), 3) << name;
+        EXPECT_EQ(raisedCode([&] { file.create(folder.path(name)); }), 123) << name;
     }
 }
 
