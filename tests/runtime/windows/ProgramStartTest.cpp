@@ -43,8 +43,9 @@ TEST(StartProgramHiddenOnWindows, ShellStartsItHiddenWithoutArgumentsInTheCurren
     EXPECT_EQ(recorder.texts, Texts{});
 }
 
-// The shell's own message would be a modal box of its own, so a test that meets one hangs
-// instead of going on; the code comes back instead, one box text a start.
+// The shell shows no message of its own, which would come on top of the box at every
+// start; its code comes back, one box text a start. (Asked to show its own, wine, with no
+// display for it here, reports 1400 instead of the code.)
 TEST(StartProgramHiddenOnWindows, FailedStartShowsTheShellsCodeOncePerStart)
 {
     struct Failure {
