@@ -1,5 +1,6 @@
 #include "ombrasco/HashArchive.h"
 
+#include "runtime/Errors.h"
 #include "runtime/IntegerText.h"
 
 #include <algorithm>
@@ -162,6 +163,11 @@ std::vector<std::string> recordLines(const THashRecord& record)
 void HashArchive::open(const std::string& name)
 {
     file_.openExisting(name);
+    // A device or a pipe is no archive, and a read from one may wait for ever.
+    if (!file_.isRegularFile()) {
+        file_.close();
+        throw runtime::IoError(runtime::IoCode::AccessDenied);
+    }
 }
 
 void HashArchive::close()

@@ -59,7 +59,8 @@ public:
     static constexpr std::int64_t RecordsOffset = THashHeader::Size;
 
     // Opens an existing archive. The open asks for write access although nothing is ever
-    // written, so a read-only archive is refused.
+    // written, so a read-only archive is refused; so is anything but a file on a disk, as
+    // a folder is ("File access denied").
     void open(const std::string& name);
     void close();
 

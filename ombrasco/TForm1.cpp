@@ -7,6 +7,7 @@
 #include "runtime/ErrorBox.h"
 #include "runtime/IntegerText.h"
 #include "runtime/Paths.h"
+#include "runtime/SystemNames.h"
 
 #include <QFont>
 #include <QLabel>
@@ -126,7 +127,7 @@ void TForm1::FormCreate()
 {
     ExeDir = ZebrikArchiveLibrary::ExtractDir(runtime::executablePath());
     const std::string name = ZebrikArchiveLibrary::GetHashFileName(ExeDir);
-    archive.open(ExeDir + "DataFiles/" + name);
+    archive.open(ExeDir + "DataFiles/" + runtime::systemNameFromText(name));
     archive.LoadHeader();
     PrintHeader();
     Position = 0;

@@ -12,8 +12,11 @@ class QWidget;
 namespace runtime {
 
 // Keeps the controls' texts within the fixed sizes the windows were laid out with. Called
-// before the application starts, as a style given on the command line is.
+// before the application starts, as a style given on the command line is; once it has
+// started, leaveEnvironmentAsGiven() takes the choice out of the environment again, so
+// that the programs a tool starts get the environment the user gave it.
 void chooseWindowStyle();
+void leaveEnvironmentAsGiven();
 
 // Shows the one main window and runs the message loop until the window closes, the
 // application is told to terminate or the system asks the program to stop.
@@ -32,6 +35,7 @@ int runApplication(int argc, char** argv)
     chooseWindowStyle();
     keepLargeBlocksApart();
     QApplication application(argc, argv);
+    leaveEnvironmentAsGiven();
     int loopStatus = 0;
     {
         MainWindow window;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 
 namespace runtime {
 
@@ -12,5 +13,13 @@ namespace runtime {
 // non-Latin name reaches the same file a file manager shows.
 std::string systemNameFromQString(const QString& name);
 QString systemNameToQString(const std::string& name);
+
+// A file name as a user wrote it in a text file, as a system name. Notepad saves UTF-8,
+// with or without a byte-order mark, or "ANSI": bytes that are valid UTF-8 are taken as
+// UTF-8, a leading mark dropped, and any others in the system's ANSI code page.
+std::string systemNameFromText(std::string_view text);
+
+// Text in the system's ANSI code page: Windows' own; on Linux, which has none, Windows-1252.
+QString ansiCodePageToQString(std::string_view text);
 
 } // namespace runtime

@@ -5,4 +5,6 @@ namespace runtime {
 // Qt's own style on Linux keeps the texts within the sizes the windows fix.
 void chooseWindowStyle() {}
 
+void leaveEnvironmentAsGiven() {}
+
 } // namespace runtime

@@ -1,5 +1,7 @@
 #include "runtime/SystemNames.h"
 
+#include "runtime/AnsiText.h"
+
 #include <QFile>
 
 namespace runtime {
@@ -12,6 +14,12 @@ std::string systemNameFromQString(const QString& name)
 QString systemNameToQString(const std::string& name)
 {
     return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+// Text files written on Windows come here too; its Western code page reads any bytes.
+QString ansiCodePageToQString(std::string_view text)
+{
+    return toQString(text);
 }
 
 } // namespace runtime

@@ -1,5 +1,7 @@
 #include "runtime/SystemNames.h"
 
+#include <windows.h>
+
 namespace runtime {
 
 // The runtime hands file names to the wide API as UTF-8 turned into UTF-16, so any name
@@ -12,6 +14,15 @@ std::string systemNameFromQString(const QString& name)
 QString systemNameToQString(const std::string& name)
 {
     return QString::fromStdString(name);
+}
+
+QString ansiCodePageToQString(std::string_view text)
+{
+    const auto length = static_cast<int>(text.size());
+    const int wideLength = ::MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), wideLength);
+    return QString::fromStdWString(wide);
 }
 
 } // namespace runtime

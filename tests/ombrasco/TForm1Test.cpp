@@ -167,6 +167,53 @@ TEST_F(BrowserWindow, OpensItsArchiveUnderAnAccentedOrNonLatinFolder)
     }
 }
 
+// Notepad saves the settings in UTF-8, with or without a byte-order mark, or in the ANSI
+// code page; each names the same archive.
+TEST_F(BrowserWindow, SettingsNameTheArchiveInUtf8OrTheAnsiCodePage)
+{
+    const std::string ByteOrderMark = "\xEF\xBB\xBF";
+    const std::string accented = "Università é già.hash";
+    struct Case {
+        const char* name;
+        std::string settings;
+        std::string archive;
+    };
+    const Case cases[] = {
+        {"Utf8", accented + "\r\n", accented},
+        {"Utf8WithByteOrderMark", ByteOrderMark + accented + "\r\n", accented},
+        {"AsciiWithByteOrderMark", ByteOrderMark + "plain.hash\r\n", "plain.hash"},
+        {"Ansi", systemtesting::ansiCodePageText(accented) + "\r\n", accented},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeFolder(dataFiles());
+        fs::create_directory(dataFiles());
+        writeFile(dataFiles() / systemtesting::pathOf(c.archive), headerBytes({.TableID = c.name}));
+        writeFile(settings(), c.settings);
+
+        EXPECT_EQ(boxesOf([&] { start(); }), Texts{});
+        EXPECT_EQ(lines(form->Head).front(), std::string("Table ID: ") + c.name);
+        form.reset();
+    }
+}
+
+// A device or a pipe may answer a read late or never; the window must not wait on one.
+TEST_F(BrowserWindow, DeviceNamedAsTheArchiveIsRefused)
+{
+    for (const systemtesting::DeviceName& device : systemtesting::deviceNamesIn(dataFiles())) {
+        SCOPED_TRACE(device.name);
+        writeFile(settings(), device.name + "\r\n");
+
+        const Texts startBoxes = boxesOf([&] { start(); });
+        if (device.box)
+            EXPECT_EQ(startBoxes, Texts{*device.box});
+        else
+            EXPECT_EQ(startBoxes.size(), 1u);
+        EXPECT_EQ(lines(form->Head), Texts{});
+        EXPECT_EQ(boxesOf([&] { form.reset(); }), Texts{"I/O error 103."});
+    }
+}
+
 TEST_F(BrowserWindow, StepButtonsStopAtZeroAndAtCardinality)
 {
     struct Case {

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace systemtesting {
 
@@ -37,5 +39,20 @@ private:
 // test checks the runtime against it rather than against itself.
 std::filesystem::path pathOf(const std::string& name);
 std::string nameOf(const std::filesystem::path& path);
+
+// UTF-8 text as Notepad saves it in "ANSI": in the system's ANSI code page, Windows-1252 on
+// Linux. Throws when the code page cannot hold it.
+std::string ansiCodePageText(const std::string& utf8);
+
+// Names in `folder` of what is not a file on a disk, each with the box a browser shows when
+// its settings name it: on Linux a pipe and a device made there, which open and are then
+// refused as no file; on Windows the device names that every folder holds, which the open
+// itself refuses with a code of the system's own (no box given: it differs between
+// Windows and wine).
+struct DeviceName {
+    std::string name;
+    std::optional<std::string> box;
+};
+std::vector<DeviceName> deviceNamesIn(const std::filesystem::path& folder);
 
 } // namespace systemtesting

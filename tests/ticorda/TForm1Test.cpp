@@ -172,6 +172,31 @@ TEST_F(TicordaWindow, LanciaStartsOnceMoreWithoutTouchingTheCount)
     EXPECT_TRUE(boxes.empty());
 }
 
+// The system's reason for each failure is the runtime's matter; here the schedule meets it.
+TEST_F(TicordaWindow, CrawlerThatCannotStartLeavesABoxAStartAndTheCycleGoesOn)
+{
+    const std::optional<std::string> crawlers[] = {std::nullopt, "not a program\r\n"};
+    for (const std::optional<std::string>& crawler : crawlers) {
+        SCOPED_TRACE(crawler ? "NotAProgram" : "Missing");
+        fs::remove(programDir / "Crawler.exe");
+        if (crawler) {
+            writeFile(programDir / "Crawler.exe", *crawler);
+            fs::permissions(programDir / "Crawler.exe", fs::perms::owner_all);
+        }
+        boxes.clear();
+        TForm1 form;
+
+        for (int tick = 0; tick < 6; ++tick)
+            form.LaunchTimerTimer();
+
+        ASSERT_EQ(boxes.size(), 5u);
+        EXPECT_NE(boxes.front(), "");
+        EXPECT_EQ(boxes, std::vector<std::string>(5, boxes.front()));
+        EXPECT_EQ(form.tickCount(), 6);
+        EXPECT_TRUE(form.LaunchTimer->isActive());
+    }
+}
+
 TEST_F(TicordaWindow, StartsTheCrawlerFromAnAccentedOrNonLatinFolder)
 {
     const char* const folders[] = {"Università", "Краулер クローラ"};

@@ -49,9 +49,12 @@ TEST_F(StartProgramHidden, FailedStartShowsOnlyTheSystemsReason)
         std::string program;
         int errorNumber;
     };
+    const std::string notAProgram = folder.write("Text.exe", "not a program\n");
+    std::filesystem::permissions(notAProgram, std::filesystem::perms::owner_all);
     const Failure failures[] = {
         {"Missing", folder.root().string() + "\\Crawler.exe", ENOENT},
         {"NotExecutable", folder.write("Plain.exe", "#!/bin/sh\n"), EACCES},
+        {"NotAProgram", notAProgram, ENOEXEC},
     };
     for (const Failure& failure : failures) {
         shown.clear();

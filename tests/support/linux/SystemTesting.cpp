@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <iconv.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +54,33 @@ std::filesystem::path pathOf(const std::string& name)
 std::string nameOf(const std::filesystem::path& path)
 {
     return path.string();
+}
+
+std::string ansiCodePageText(const std::string& utf8)
+{
+    const iconv_t converter = ::iconv_open("WINDOWS-1252", "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        throw std::runtime_error("no Windows-1252 converter");
+    std::string in = utf8;
+    std::string out(utf8.size(), '\0');
+    char* inBytes = in.data();
+    char* outBytes = out.data();
+    std::size_t inLeft = in.size();
+    std::size_t outLeft = out.size();
+    const std::size_t result = ::iconv(converter, &inBytes, &inLeft, &outBytes, &outLeft);
+    ::iconv_close(converter);
+    if (result == static_cast<std::size_t>(-1))
+        throw std::runtime_error("Windows-1252 cannot hold " + utf8);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+std::vector<DeviceName> deviceNamesIn(const std::filesystem::path& folder)
+{
+    if (::mkfifo((folder / "pipe").c_str(), 0666) != 0)
+        throw std::runtime_error("cannot make a pipe");
+    std::filesystem::create_symlink("/dev/zero", folder / "zero");
+    return {{"pipe", "File access denied."}, {"zero", "File access denied."}};
 }
 
 } // namespace systemtesting

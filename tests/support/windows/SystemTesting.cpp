@@ -71,4 +71,27 @@ std::string nameOf(const std::filesystem::path& path)
     return {name.begin(), name.end()};
 }
 
+std::string ansiCodePageText(const std::string& utf8)
+{
+    const auto utf8Length = static_cast<int>(utf8.size());
+    std::wstring wide(utf8.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(
+        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), utf8Length, wide.data(), utf8Length)));
+    const auto wideLength = static_cast<int>(wide.size());
+    std::string ansi(2 * wide.size(), '\0');
+    BOOL lost = FALSE;
+    ansi.resize(static_cast<std::size_t>(
+        ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, ansi.data(),
+                              static_cast<int>(ansi.size()), nullptr, &lost)));
+    if (lost)
+        throw std::runtime_error("the ANSI code page cannot hold " + utf8);
+    return ansi;
+}
+
+// The devices answer to their names in any folder.
+std::vector<DeviceName> deviceNamesIn(const std::filesystem::path& /*folder*/)
+{
+    return {{"NUL", std::nullopt}, {"CON", std::nullopt}, {"COM1", std::nullopt}};
+}
+
 } // namespace systemtesting
