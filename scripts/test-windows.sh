@@ -49,5 +49,11 @@ cmake --build "$release" -j "$(nproc)"
 (cd "$release" && cpack -G "ZIP;NSIS" -B "$PWD/../../package" >/dev/null)
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$release/CMakeCache.txt")"
 ls -l build/package/zebrik-tools-"$version"-win64.{zip,exe}
+# An upgrade to test with: the same build packed as the next version, outside the packages
+# (and packed the faster way: how it is compressed is not what it tests).
+upgrade_version="$(echo "$version" | awk -F . -v OFS=. '{ $NF += 1; print }')"
+(cd "$release" && cpack -G NSIS -R "$upgrade_version" -D CPACK_NSIS_COMPRESSOR=zlib \
+    -B "$PWD/../upgrade-package" >/dev/null)
 scripts/test-windows-install.sh build/package/zebrik-tools-"$version"-win64.exe \
+    build/windows/upgrade-package/zebrik-tools-"$upgrade_version"-win64.exe \
     "$build/tests/support/FakeCrawler.exe" build/windows/screenshots

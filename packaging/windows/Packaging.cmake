@@ -26,12 +26,11 @@ install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
 install(FILES copyright ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION doc)
 
 set(CPACK_GENERATOR ZIP NSIS)
-set(CPACK_PACKAGE_FILE_NAME ${ZEBRIK_PACKAGE}-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Zebrik)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY ${ZEBRIK_PACKAGE})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_NSIS_PACKAGE_NAME "Zebrik crawler tools")
-set(CPACK_NSIS_DISPLAY_NAME "Zebrik crawler tools ${PROJECT_VERSION}")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/windows/PackageNames.cmake)
 set(CPACK_NSIS_MUI_ICON ${CMAKE_CURRENT_SOURCE_DIR}/icons/org.zebrik.Norvale.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CMAKE_CURRENT_SOURCE_DIR}/icons/org.zebrik.Norvale.ico)
 # Our installer script, in place of CPack's, which installs for all users as administrator.
