@@ -11,7 +11,7 @@ packages=(
     clang libclang-rt-14-dev clang-format clang-tidy
     xvfb xauth x11-apps imagemagick strace procps python3 fonts-dejavu-core fonts-dejavu-extra
     fonts-liberation2 qt6-qpa-plugins openbox xdotool desktop-file-utils appstream
-    dbus at-spi2-core
+    dbus at-spi2-core python3-gi gir1.2-atspi-2.0
     mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 nsis
 )
 
