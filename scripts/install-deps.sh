@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libqscintilla2-qt6-dev
+    qt6-base-dev qt6-base-private-dev libqscintilla2-qt6-dev
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format clang-tidy
     xvfb xauth x11-apps imagemagick strace procps python3 fonts-dejavu-core fonts-dejavu-extra
