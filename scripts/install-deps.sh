@@ -6,12 +6,12 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libqscintilla2-qt6-dev
+    qt6-base-dev qt6-base-private-dev libqscintilla2-qt6-dev
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format clang-tidy
     xvfb xauth x11-apps imagemagick strace procps python3 fonts-dejavu-core fonts-dejavu-extra
     fonts-liberation2 qt6-qpa-plugins openbox xdotool desktop-file-utils appstream
-    dbus at-spi2-core
+    dbus at-spi2-core python3-gi gir1.2-atspi-2.0
     mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 nsis
 )
 

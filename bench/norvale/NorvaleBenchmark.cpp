@@ -32,6 +32,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -451,19 +452,33 @@ double median(std::vector<double> values)
     return (values[values.size() / 2 - 1] + values[values.size() / 2]) / 2;
 }
 
-// Medians from a typed key to the count shown and painted, over ten keys.
+// The processor time of running the event loop for a pause.
+double processorOverPause()
+{
+    const double before = processorSeconds();
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    return processorSeconds() - before;
+}
+
+// Medians over ten keys: from a typed key to the count shown and painted, and the processor
+// time the key costs. Part of that comes after it (Qt's D-Bus thread sends what a screen
+// reader is told), so the processor time runs on through a pause after the key, less that of
+// the same pause idle just before it.
 KeyCost medianKey(TForm1& window, int key, const QString& text)
 {
     std::vector<double> walls;
     std::vector<double> processors;
     for (int count = 0; count < 10; ++count) {
+        const double idle = processorOverPause();
         const double processorBefore = processorSeconds();
         walls.push_back(secondsOf([&] {
             press(&window.Memo1->editor(), key, Qt::NoModifier, text);
             window.Timer1Timer();
             QApplication::processEvents();
         }));
-        processors.push_back(processorSeconds() - processorBefore);
+        processors.push_back(processorSeconds() - processorBefore + processorOverPause() - idle);
     }
     return {median(walls), median(processors)};
 }

@@ -66,8 +66,8 @@ MemoEditor::MemoEditor(QWidget* parent)
                     sendChangeNotice(position, type, length);
             });
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
-        if (QAccessible::isActive() && (updated & SC_UPDATE_SELECTION) != 0)
-            sendCaretNotice();
+        if (QAccessible::isActive() && (updated & (SC_UPDATE_CONTENT | SC_UPDATE_SELECTION)) != 0)
+            sendCaretNotices();
     });
 }
 
@@ -229,11 +229,28 @@ void MemoEditor::sendInsertNotice()
     QAccessible::updateAccessibility(&notice);
 }
 
-void MemoEditor::sendCaretNotice()
+// A typed character moves the caret, which the editor reports as a change of the content
+// only; so each report is checked against what a client was last told, as Qt's own text
+// boxes tell a move of the caret and a change of the selection.
+void MemoEditor::sendCaretNotices()
 {
     sendInsertNotice();
-    QAccessibleTextCursorEvent notice(this, offsetOf(send(SCI_GETCURRENTPOS)));
-    QAccessible::updateAccessibility(&notice);
+    const int caret = offsetOf(send(SCI_GETCURRENTPOS));
+    if (caret != caretNoticed_) {
+        caretNoticed_ = caret;
+        QAccessibleTextCursorEvent notice(this, caret);
+        QAccessible::updateAccessibility(&notice);
+    }
+    // As Qt's line edit tells it, no selection is -1 to -1.
+    std::pair<int, int> selection{-1, -1};
+    if (send(SCI_GETSELECTIONEMPTY) == 0)
+        selection = {offsetOf(send(SCI_GETSELECTIONSTART)), offsetOf(send(SCI_GETSELECTIONEND))};
+    if (selection != selectionNoticed_) {
+        selectionNoticed_ = selection;
+        QAccessibleTextSelectionEvent notice(this, selection.first, selection.second);
+        notice.setCursorPosition(caret);
+        QAccessible::updateAccessibility(&notice);
+    }
 }
 
 void MemoEditor::editQuietly(const std::function<void()>& edits)

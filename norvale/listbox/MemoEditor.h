@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 // The editor inside the seed list's text box. Its document is UTF-8 with CR LF line ends and
 // keeps no styles; it has no margins and only a horizontal scroll bar, never wraps, and Tab
 // moves the focus instead of inserting a tab.
 //
-// Screen readers are told of each change, and of the caret, in offsets found through the
+// Screen readers are told of each change, the caret and the selection, in offsets found through the
 // document's line index, so that an edit at the end of a long list costs
 // what one at its start does; a whole-document replacement sends one notice.
 class MemoEditor : public QsciScintilla, private QAccessible::ActivationObserver {
@@ -67,7 +68,7 @@ private:
     // Tells a listening client what an edit that is about to happen changes.
     void sendChangeNotice(int position, int type, int length);
     void sendInsertNotice();
-    void sendCaretNotice();
+    void sendCaretNotices();
 
     using DirectFunction = std::intptr_t (*)(std::intptr_t, unsigned int, std::uintptr_t,
                                              std::intptr_t);
@@ -78,4 +79,7 @@ private:
     // An insertion whose notice waits until its text is in the document; -1 when none.
     long insertNoticeAt_ = -1;
     long insertNoticeLength_ = 0;
+    // Where a client was last told the caret is, and the selection, -1 to -1 for none.
+    int caretNoticed_ = 0;
+    std::pair<int, int> selectionNoticed_{-1, -1};
 };

@@ -2,11 +2,18 @@
 #include "norvale/listbox/MemoEditor.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -145,6 +152,181 @@ TEST_F(LineMemoAccessibleTest, OffsetsFollowAnEdit)
     EXPECT_EQ(text->textAtOffset(last + 2, QAccessible::LineBoundary, &start, &end),
               QStringLiteral("last"));
     EXPECT_EQ(start, last);
+}
+
+// What a listening client is told of the text, as Qt's bridge reads a notice: where a change
+// starts and ends and its text, where the caret went, which stretch is selected.
+struct Notice {
+    QAccessible::Event type;
+    int start;
+    int end;
+    QString text;
+
+    bool operator==(const Notice&) const = default;
+};
+
+void PrintTo(const Notice& notice, std::ostream* out)
+{
+    *out << "{0x" << std::hex << notice.type << std::dec << ", " << notice.start << ", "
+         << notice.end << ", \"" << notice.text.toStdString() << "\"}";
+}
+
+Notice inserted(int start, const char* text)
+{
+    const QString shown = QString::fromUtf8(text);
+    return {QAccessible::TextInserted, start, start + static_cast<int>(shown.size()), shown};
+}
+
+Notice removed(int start, const char* text)
+{
+    const QString shown = QString::fromUtf8(text);
+    return {QAccessible::TextRemoved, start, start + static_cast<int>(shown.size()), shown};
+}
+
+Notice caret(int offset)
+{
+    return {QAccessible::TextCaretMoved, offset, offset, {}};
+}
+
+Notice selected(int start, int end)
+{
+    return {QAccessible::TextSelectionChanged, start, end, {}};
+}
+
+std::vector<Notice> heard;
+
+void hear(QAccessibleEvent* event)
+{
+    switch (event->type()) {
+    case QAccessible::TextInserted: {
+        const auto& change = *static_cast<QAccessibleTextInsertEvent*>(event);
+        heard.push_back(inserted(change.changePosition(), change.textInserted().toUtf8()));
+        break;
+    }
+    case QAccessible::TextRemoved: {
+        const auto& change = *static_cast<QAccessibleTextRemoveEvent*>(event);
+        heard.push_back(removed(change.changePosition(), change.textRemoved().toUtf8()));
+        break;
+    }
+    case QAccessible::TextCaretMoved:
+        heard.push_back(caret(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition()));
+        break;
+    case QAccessible::TextSelectionChanged: {
+        const auto& selection = *static_cast<QAccessibleTextSelectionEvent*>(event);
+        heard.push_back(selected(selection.selectionStart(), selection.selectionEnd()));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// The offscreen platform has no bridge to a screen reader, and only a platform's bridge
+// switches notices on; the test does it in its place, as Qt's own tests do.
+void setListening(bool listening)
+{
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(listening);
+}
+
+// The box as a listening client meets it, keys typed into it.
+class LineMemoNoticeTest : public LineMemoAccessibleTest {
+protected:
+    void SetUp() override
+    {
+        previousHandler = QAccessible::installUpdateHandler(hear);
+        setListening(true);
+        LineMemoAccessibleTest::SetUp();
+        memo.show();
+        QApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        setListening(false);
+        QAccessible::installUpdateHandler(previousHandler);
+        heard.clear();
+    }
+
+    // What the client hears of a key typed into the shown text with the caret at `offset`.
+    std::vector<Notice> heardOfKey(int offset, int key, Qt::KeyboardModifiers modifiers,
+                                   const QString& typed)
+    {
+        memo.setText(Shown);
+        text->setCursorPosition(offset);
+        QApplication::processEvents();
+        heard.clear();
+        QKeyEvent down(QEvent::KeyPress, key, modifiers, typed);
+        QApplication::sendEvent(&memo, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers, typed);
+        QApplication::sendEvent(&memo, &up);
+        QApplication::processEvents();
+        return heard;
+    }
+
+    QAccessible::UpdateHandler previousHandler = nullptr;
+};
+
+// Each change is told with its text where it happens, and each move of the caret where it
+// went, in the offsets of the text shown, whatever the bytes of the characters before.
+TEST_F(LineMemoNoticeTest, TypedKeysAreToldWithTheirTextAndTheCaretsMove)
+{
+    const int size = static_cast<int>(Shown.size());
+    const int afterA = static_cast<int>(Shown.indexOf(QString::fromUtf8("\xC3\xA0"))) + 1;
+    const int lineEnd = static_cast<int>(Shown.indexOf(QStringLiteral("\r\n"), afterA));
+    const struct {
+        const char* name;
+        int offset;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString typed;
+        std::vector<Notice> expected;
+    } rows[] = {
+        {"a letter at the top",
+         0,
+         Qt::Key_A,
+         Qt::NoModifier,
+         QStringLiteral("a"),
+         {inserted(0, "a"), caret(1)}},
+        {"three bytes after two",
+         afterA,
+         Qt::Key_unknown,
+         Qt::NoModifier,
+         QString::fromUtf8("\xE2\x82\xAC"),
+         {inserted(afterA, "\xE2\x82\xAC"), caret(afterA + 1)}},
+        {"a letter at the end",
+         size,
+         Qt::Key_Z,
+         Qt::NoModifier,
+         QStringLiteral("z"),
+         {inserted(size, "z"), caret(size + 1)}},
+        {"a line break",
+         lineEnd,
+         Qt::Key_Return,
+         Qt::NoModifier,
+         QStringLiteral("\r"),
+         {inserted(lineEnd, "\r\n"), caret(lineEnd + 2)}},
+        {"backspace over two bytes",
+         afterA,
+         Qt::Key_Backspace,
+         Qt::NoModifier,
+         {},
+         {removed(afterA - 1, "\xC3\xA0"), caret(afterA - 1)}},
+        {"delete of a line end, the caret staying",
+         lineEnd,
+         Qt::Key_Delete,
+         Qt::NoModifier,
+         {},
+         {removed(lineEnd, "\r\n")}},
+        {"a selection to the line's end",
+         afterA,
+         Qt::Key_End,
+         Qt::ShiftModifier,
+         {},
+         {caret(lineEnd), selected(afterA, lineEnd)}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(heardOfKey(row.offset, row.key, row.modifiers, row.typed), row.expected)
+            << row.name;
 }
 
 } // namespace
