@@ -56,6 +56,8 @@ void syncFolderOf(const std::string& name)
         raiseSystemError(failure, folder);
 }
 
+void awaitReplaceable(const std::string& /*name*/, const std::string& /*other*/) {}
+
 FolderLock::FolderLock(const std::string& name)
 {
     const int descriptor = openFolderOf(name);

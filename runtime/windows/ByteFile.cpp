@@ -2,6 +2,7 @@
 
 #include "runtime/Errors.h"
 #include "runtime/FaultInjection.h"
+#include "runtime/windows/FileReplace.h"
 #include "runtime/windows/WideNames.h"
 
 #include <algorithm>
@@ -183,8 +184,7 @@ std::size_t ByteFile::readAt(std::int64_t offset, void* buffer, std::size_t coun
     return moved;
 }
 
-// The new file takes the place of the old one with the old one's attributes; the
-// write-through move returns once the change is on the disk.
+// The new file takes the place of the old one with the old one's attributes.
 void replaceFile(const std::string& source, const std::string& target)
 {
     const std::wstring wideSource = system::wideSystemName(source);
@@ -196,10 +196,7 @@ void replaceFile(const std::string& source, const std::string& target)
     const DWORD kept = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes & Kept;
     if (::SetFileAttributesW(wideSource.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL) == 0)
         raiseLastError(source);
-    raiseInjectedFault(SystemCall::Rename, target);
-    if (::MoveFileExW(wideSource.c_str(), wideTarget.c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0)
-        raiseLastError(target);
+    system::putInPlace(wideSource, wideTarget, target);
 }
 
 std::optional<std::int64_t> existingFileSize(const std::string& name)

@@ -8,6 +8,8 @@ namespace runtime {
 // are changed:
 //   ERROR_INVALID_NAME ERROR_BAD_PATHNAME ERROR_FILENAME_EXCED_RANGE ERROR_DIRECTORY  3
 //   ERROR_WRITE_PROTECT (read-only media)                                               5
+//   ERROR_UNABLE_TO_REMOVE_REPLACED, ERROR_UNABLE_TO_MOVE_REPLACEMENT(_2): a replace
+//   that could not move the old or the new file, whose names the save has put right     5
 //   ERROR_DISK_FULL ERROR_HANDLE_DISK_FULL                                             101
 // so 2, 3, 4, 5 and 32 (a file another program holds open without sharing) come as they
 // are, and anything else shows as "I/O error %d" with Windows' number.
@@ -20,6 +22,9 @@ int ioCodeFromSystemError(int errorNumber, const std::string& /*path*/)
     case ERROR_DIRECTORY:
         return IoCode::InvalidFilename;
     case ERROR_WRITE_PROTECT:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
         return IoCode::AccessDenied;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
