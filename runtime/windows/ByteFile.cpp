@@ -61,8 +61,6 @@ ByteFile::~ByteFile()
 std::intptr_t ByteFile::openHandle(const std::string& systemName, Opening opening)
 {
     const std::wstring wideName = system::toWide(systemName);
-    if (wideName.size() > MaxNameLength)
-        throw IoError(IoCode::InvalidFilename);
     raiseInjectedFault(SystemCall::Open, systemName);
     const HANDLE handle = ::CreateFileW(
         wideName.c_str(), GENERIC_READ | GENERIC_WRITE,

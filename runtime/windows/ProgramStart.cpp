@@ -14,7 +14,7 @@ void startProgramHidden(QWidget* owner, const std::string& program)
 {
     const HWND ownerWindow =
         owner != nullptr ? reinterpret_cast<HWND>(owner->window()->winId()) : nullptr;
-    ::ShellExecuteW(ownerWindow, L"open", system::wideSystemName(program).c_str(), nullptr, nullptr,
+    ::ShellExecuteW(ownerWindow, L"open", system::wideShellName(program).c_str(), nullptr, nullptr,
                     SW_HIDE);
 }
 

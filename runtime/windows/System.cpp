@@ -11,7 +11,7 @@ namespace runtime {
 std::string toSystemPath(std::string name)
 {
     std::replace(name.begin(), name.end(), '/', '\\');
-    return name;
+    return system::fromWide(system::fullSystemPath(system::toWide(name)));
 }
 
 namespace system {
@@ -45,6 +45,13 @@ std::string fromWide(std::wstring_view utf16)
 std::wstring wideSystemName(const std::string& name)
 {
     return toWide(toSystemPath(name));
+}
+
+std::wstring wideShellName(const std::string& name)
+{
+    std::wstring wide = toWide(name);
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    return wide;
 }
 
 std::string runningExecutablePath()
