@@ -15,8 +15,8 @@ std::wstring fullSystemPath(const std::wstring& name)
         return name;
     std::wstring full(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = ::GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()),
-                                                full.data(), nullptr);
+        const DWORD length =
+            ::GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
         if (length == 0)
             return name;
         const bool fits = length < full.size();
@@ -36,9 +36,9 @@ std::vector<std::filesystem::path> fileNamesIn(const std::filesystem::path& fold
 {
     std::vector<std::filesystem::path> names;
     WIN32_FIND_DATAW found{};
-    const HANDLE search = ::FindFirstFileExW(fullSystemPath(folder.native() + L"\\*").c_str(),
-                                             FindExInfoBasic, &found, FindExSearchNameMatch,
-                                             nullptr, 0);
+    const HANDLE search =
+        ::FindFirstFileExW(fullSystemPath(folder.native() + L"\\*").c_str(), FindExInfoBasic,
+                           &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE)
         return names;
     do {
