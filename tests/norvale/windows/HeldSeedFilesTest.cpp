@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -39,6 +42,8 @@ const Holding holdings[] = {
     {"IndexReadThroughTheCRuntimeAllCrawl", "firstindex.idx", "rw", TheWholeCrawl, 32},
     {"ListSharedForReadingAllCrawl", "firsturls.txt", "r", TheWholeCrawl, 32},
     {"ListSharedWithNobodyAllCrawl", "firsturls.txt", "-", TheWholeCrawl, 32},
+    // Windows' replace reads the file it replaces; wine's would not need to.
+    {"ListSharedForDeletionOnlyAllCrawl", "firsturls.txt", "d", TheWholeCrawl, 32},
     {"IndexSharedWithNobodyAllCrawl", "firstindex.idx", "-", TheWholeCrawl, 32},
 };
 
@@ -75,6 +80,26 @@ TEST_P(HeldSeedFile, IsReplacedWhereSharedElseWaitedForThenCode32)
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, HeldSeedFile, testing::ValuesIn(holdings), RowName());
+
+// The index goes in only once the list may follow, so a crawler that holds the list does
+// not meanwhile meet the new index beside the old list.
+TEST_F(FailingSaveTest, PairStandsWholeWhileTheSaveWaitsForTheList)
+{
+    const HeldFile crawler(systemtesting::pathOf(HOLD_FILE).native(), "firsturls.txt", "rw",
+                           TheWholeCrawl);
+    std::atomic<bool> saving = true;
+    std::thread save([&saving] {
+        EXPECT_THROW(SaveSeedList(VectorLineList({"new", "newer"})), runtime::IoError);
+        saving = false;
+    });
+    bool torn = false;
+    while (saving && !torn) {
+        torn = readFile("firstindex.idx") != seedIndex(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    save.join();
+    EXPECT_FALSE(torn);
+}
 
 // How ReplaceFileW can fail, as Windows documents it, which neither wine nor a holder
 // brings about: the failure is made at the call, with what Windows leaves behind.
