@@ -92,9 +92,13 @@ TEST_F(FailingSaveTest, PairStandsWholeWhileTheSaveWaitsForTheList)
         EXPECT_THROW(SaveSeedList(VectorLineList({"new", "newer"})), runtime::IoError);
         saving = false;
     });
+    // Each look of the save opens the files for deletion for an instant, as the replace
+    // does, and a reader that does not share deletion (this one) is refused meanwhile:
+    // such a read tells nothing.
     bool torn = false;
     while (saving && !torn) {
-        torn = readFile("firstindex.idx") != seedIndex(1);
+        const std::string index = readFile("firstindex.idx");
+        torn = !index.empty() && index != seedIndex(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     save.join();
