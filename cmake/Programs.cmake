@@ -25,17 +25,21 @@ function(zebrik_add_tool_icon target id)
     qt_add_resources(${target} ${target}_icon PREFIX /icons BASE ${hicolor} FILES ${files})
 endfunction()
 
-# On Windows, gives the program its icon, which Explorer and the task bar show, and its
-# version information.
+# On Windows, gives the program its icon, which Explorer and the task bar show, its
+# version information and its application manifest (Debian's mingw-w64 links no manifest
+# of its own: its gcc has no default-manifest.o, so the program holds this one only).
 function(zebrik_add_windows_resources target id description)
     if(NOT WIN32)
         return()
     endif()
     set(PROGRAM ${target})
+    set(MANIFEST ${PROJECT_SOURCE_DIR}/packaging/windows/program.manifest)
     set(ICON ${PROJECT_SOURCE_DIR}/packaging/icons/${id}.ico)
     set(DESCRIPTION ${description})
     configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/program.rc.in
                    ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc @ONLY)
     target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}.rc PROPERTIES
+                                OBJECT_DEPENDS "${MANIFEST};${ICON}")
     set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
 endfunction()

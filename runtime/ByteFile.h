@@ -18,7 +18,8 @@ namespace runtime {
 // Other processes may read and write the file while it is open; nothing is locked.
 class ByteFile {
 public:
-    static constexpr std::size_t MaxNameLength = 259;
+    // The longest system name, as each system counts it: a longer one is "Invalid filename".
+    static const std::size_t MaxNameLength;
 
     ByteFile() = default;
     ~ByteFile();

@@ -1,5 +1,7 @@
 #include "runtime/SafeSave.h"
 
+#include "runtime/ByteFile.h"
+#include "runtime/Errors.h"
 #include "runtime/System.h"
 
 #include <atomic>
@@ -67,12 +69,15 @@ std::string asideName(const std::string& target)
 void removeAbandonedAsides(const std::string& target)
 {
     const std::string name = system::nameOf(system::pathOf(target).filename());
-    std::error_code ignored;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(system::folderOf(target), ignored)) {
-        const int owner = asideOwner(system::nameOf(entry.path().filename()), name);
-        if (owner > 0 && (owner == system::currentProcessId() || system::processHasEnded(owner)))
-            std::filesystem::remove(entry.path(), ignored);
+    const std::filesystem::path folder = system::folderOf(target);
+    for (const std::filesystem::path& entry : system::fileNamesIn(folder)) {
+        const int owner = asideOwner(system::nameOf(entry), name);
+        if (owner > 0 && (owner == system::currentProcessId() || system::processHasEnded(owner))) {
+            try {
+                removeFile(system::nameOf(folder / entry));
+            } catch (const Error&) {
+            }
+        }
     }
 }
 

@@ -37,6 +37,13 @@ void adoptOwner(const std::string& aside, const std::string& target, const std::
 // Waits until the renames in the folder that holds `name` are on the disk.
 void syncFolderOf(const std::string& name);
 
+// Waits until other programs let both files be replaced, for up to five seconds, and then
+// raises what still holds them back: 32 for a program that holds one open without sharing
+// it for deletion, which Windows refuses to replace. A crawler reads the list for a moment;
+// a program that holds it longer is the user's to end. Where the system replaces a file
+// that is open (Linux), returns at once. A missing file is no hindrance.
+void awaitReplaceable(const std::string& name, const std::string& other);
+
 // Holds the folder of a file locked against the FolderLock of other processes and threads
 // while it lives. Where the system cannot lock a folder, nothing is locked.
 class FolderLock {

@@ -28,14 +28,16 @@ constexpr std::int64_t RecordSize = sizeof(TSeedRecord::bytes);
 constexpr std::int64_t IndexEntrySize = 4;
 
 // Opening for writing is refused for a read-only file; finding that out before anything is
-// written keeps the old files untouched and gives the error the user expects.
+// written keeps the old files untouched and gives the error the user expects. A file that
+// another program holds is waited for when it is replaced.
 void requireWritableIfPresent(const std::string& name)
 {
     runtime::ByteFile probe;
     try {
         probe.openExisting(name);
     } catch (const runtime::IoError& error) {
-        if (error.code() == runtime::IoCode::FileNotFound)
+        if (error.code() == runtime::IoCode::FileNotFound ||
+            error.code() == runtime::IoCode::SharingViolation)
             return;
         throw;
     }
@@ -137,12 +139,14 @@ void syncFolders(const SavedPair& pair)
 // The index goes in first and the list second, under the folder lock, so that the renames
 // of two saves never interleave. The index that agrees with the list in place is kept
 // aside meanwhile: when the list cannot follow, it goes back and the old pair stands. A
-// crash between the two renames is put right by the next load.
+// program that holds either file is waited for before the first, so that the pair does not
+// stand torn meanwhile. A crash between the two renames is put right by the next load.
 void replacePair(const SavedPair& pair, const std::string& listAside, const std::string& indexAside,
                  const std::string& previousIndex)
 {
     const runtime::PairLock lock(pair.list, pair.index);
     writeIndex(recordsInListFile(pair), previousIndex, Durability::Cached);
+    runtime::awaitReplaceable(pair.index, pair.list);
     runtime::adoptOwner(indexAside, pair.index, pair.list);
     runtime::replaceFile(indexAside, pair.index);
     try {

@@ -60,6 +60,9 @@ struct stat statusOf(std::intptr_t handle, const std::string& systemName)
 
 } // namespace
 
+// The old platform's limit, which Linux's own of 4,095 bytes would pass.
+const std::size_t ByteFile::MaxNameLength = 259;
+
 std::size_t ByteFile::nameLength(const std::string& systemName)
 {
     return systemName.size();

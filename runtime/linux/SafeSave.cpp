@@ -73,6 +73,8 @@ void syncFolderOf(const std::string& name)
         raiseSystemError(failure, folder);
 }
 
+void awaitReplaceable(const std::string& /*name*/, const std::string& /*other*/) {}
+
 std::intptr_t FolderLock::lock(const std::filesystem::path& folder)
 {
     const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -38,4 +38,13 @@ std::string nameOf(const std::filesystem::path& path)
     return path.string();
 }
 
+std::vector<std::filesystem::path> fileNamesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> names;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+        names.push_back(entry.path().filename());
+    return names;
+}
+
 } // namespace runtime::system

@@ -2,6 +2,7 @@
 
 #include "runtime/Errors.h"
 #include "runtime/FaultInjection.h"
+#include "runtime/windows/FileReplace.h"
 #include "runtime/windows/WideNames.h"
 
 #include <algorithm>
@@ -50,7 +51,10 @@ BY_HANDLE_FILE_INFORMATION informationOf(std::intptr_t handle, const std::string
 
 } // namespace
 
-// Windows counts a name's length in UTF-16 units.
+// Windows' own limit for a full path in the "\\?\" form, which system names are, counted in
+// UTF-16 units; past it Windows would refuse the name with a code of its own.
+const std::size_t ByteFile::MaxNameLength = 32766;
+
 std::size_t ByteFile::nameLength(const std::string& systemName)
 {
     return system::toWide(systemName).size();
@@ -147,8 +151,7 @@ void ByteFile::startWriteBack(std::int64_t /*from*/, std::int64_t /*to*/) const 
 
 void ByteFile::finishWriteBack(std::int64_t /*from*/, std::int64_t /*to*/) const {}
 
-// The new file takes the place of the old one with the old one's attributes; the
-// write-through move returns once the change is on the disk.
+// The new file takes the place of the old one with the old one's attributes.
 void replaceFile(const std::string& source, const std::string& target)
 {
     const std::wstring wideSource = system::wideSystemName(source);
@@ -160,10 +163,7 @@ void replaceFile(const std::string& source, const std::string& target)
     const DWORD kept = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes & Kept;
     if (::SetFileAttributesW(wideSource.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL) == 0)
         raiseLastError(source);
-    raiseInjectedFault(SystemCall::Rename, target);
-    if (::MoveFileExW(wideSource.c_str(), wideTarget.c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0)
-        raiseLastError(target);
+    system::putInPlace(wideSource, wideTarget, target);
 }
 
 std::optional<std::int64_t> existingFileSize(const std::string& name)

@@ -1,5 +1,7 @@
 #include "runtime/Paths.h"
 
+#include "runtime/windows/WideNames.h"
+
 #include <algorithm>
 
 namespace runtime {
@@ -7,7 +9,7 @@ namespace runtime {
 std::string toSystemPath(std::string name)
 {
     std::replace(name.begin(), name.end(), '/', '\\');
-    return name;
+    return system::fromWide(system::fullSystemPath(system::toWide(name)));
 }
 
 } // namespace runtime

@@ -38,7 +38,7 @@ void startProgramHidden(QWidget* owner, const std::string& program)
 {
     const HWND ownerWindow =
         owner != nullptr ? reinterpret_cast<HWND>(owner->window()->winId()) : nullptr;
-    const DWORD failure = openHidden(ownerWindow, system::wideSystemName(program));
+    const DWORD failure = openHidden(ownerWindow, system::wideShellName(program));
     if (failure != ERROR_SUCCESS)
         showErrorBoxModeless(owner, ioErrorText(ioCodeFromSystemError(static_cast<int>(failure))));
 }

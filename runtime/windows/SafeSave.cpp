@@ -1,5 +1,10 @@
 #include "runtime/SafeSave.h"
 
+#include "runtime/Errors.h"
+#include "runtime/System.h"
+#include "runtime/windows/FileReplace.h"
+#include "runtime/windows/WideNames.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <windows.h>
@@ -22,11 +27,44 @@ std::wstring lockNameOf(const std::filesystem::path& folder)
 
 } // namespace
 
-// A user's Windows has no symbolic links of its own making: creating one needs rights a
-// user lacks, and a shortcut is a file of its own.
+void awaitReplaceable(const std::string& name, const std::string& other)
+{
+    system::awaitReplaceable({system::wideSystemName(name), system::wideSystemName(other)}, name);
+}
+
+// A symbolic link (made with developer mode or by an administrator) stays and the file it
+// leads to is replaced, as on Linux: ReplaceFileW given the link would replace the link.
 std::string savedFileOf(const std::string& name)
 {
-    return name;
+    const std::wstring wide = system::wideSystemName(name);
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileExW(wide.c_str(), FindExInfoBasic, &found,
+                                             FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE)
+        return name;
+    ::FindClose(search);
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 ||
+        found.dwReserved0 != IO_REPARSE_TAG_SYMLINK)
+        return name;
+    const HANDLE file =
+        ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        raiseSystemError(static_cast<int>(::GetLastError()), name);
+    std::wstring target(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetFinalPathNameByHandleW(
+            file, target.data(), static_cast<DWORD>(target.size()), FILE_NAME_NORMALIZED);
+        const DWORD failure = length == 0 ? ::GetLastError() : 0;
+        if (length == 0 || length < target.size()) {
+            ::CloseHandle(file);
+            if (failure != 0)
+                raiseSystemError(static_cast<int>(failure), name);
+            target.resize(length);
+            return system::fromWide(target);
+        }
+        target.resize(length);
+    }
 }
 
 // A new file inherits the access rules of its folder, which are the user's where the folder is.

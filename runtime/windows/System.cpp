@@ -59,4 +59,22 @@ std::string nameOf(const std::filesystem::path& path)
     return fromWide(path.native());
 }
 
+std::vector<std::filesystem::path> fileNamesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> names;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search =
+        ::FindFirstFileExW(fullSystemPath(folder.native() + L"\\*").c_str(), FindExInfoBasic,
+                           &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..")
+            names.emplace_back(name);
+    } while (::FindNextFileW(search, &found) != 0);
+    ::FindClose(search);
+    return names;
+}
+
 } // namespace runtime::system

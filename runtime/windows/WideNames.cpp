@@ -2,6 +2,7 @@
 
 #include "runtime/Paths.h"
 
+#include <algorithm>
 #include <windows.h>
 
 namespace runtime::system {
@@ -32,9 +33,43 @@ std::string fromWide(std::wstring_view utf16)
     return utf8;
 }
 
+// Without the prefix the system refuses any path of MAX_PATH characters or more, however it
+// is named, and a save's names are longer than the seed files'. With it the path goes to
+// the system as it is, so it must be the full path already, with "." and ".." taken out:
+// GetFullPathNameW makes it so the way the system itself would have.
+std::wstring fullSystemPath(const std::wstring& name)
+{
+    if (name.empty() || name.starts_with(L"\\\\?\\") || name.starts_with(L"\\\\.\\"))
+        return name;
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            ::GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0)
+            return name;
+        const bool fits = length < full.size();
+        full.resize(length);
+        if (fits)
+            break;
+    }
+    // A device ("\\.\COM1") is no path to lengthen.
+    if (full.starts_with(L"\\\\.\\") || full.starts_with(L"\\\\?\\"))
+        return full;
+    if (full.starts_with(L"\\\\"))
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
 std::wstring wideSystemName(const std::string& name)
 {
     return toWide(toSystemPath(name));
+}
+
+std::wstring wideShellName(const std::string& name)
+{
+    std::wstring wide = toWide(name);
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    return wide;
 }
 
 } // namespace runtime::system

@@ -53,8 +53,6 @@ const OpenFailure openFailures[] = {
     {"FileUsedAsFolder", Opening::Both,
      [](const TestFolder& f) { return f.write("plain", "kept") + "/file"; }, 3},
     {"EmptyName", Opening::Both, [](const TestFolder&) { return std::string(); }, 3},
-    {"NameOf260Characters", Opening::Both,
-     [](const TestFolder& f) { return existingFileNamed(f, 260); }, 3},
     {"ReadOnlyFile", Opening::Both,
      [](const TestFolder& f) { return f.writeReadOnly("locked", "kept"); }, 5},
     {"Folder", Opening::Both, [](const TestFolder& f) { return f.makeFolder("folder"); }, 5},

@@ -158,6 +158,61 @@ TEST_F(FailingSaveTest, DiskFailingDuringALongSaveKeepsTheOldPair)
     EXPECT_EQ(readFile("firstindex.idx"), seedIndex(static_cast<int>(longList.size())));
 }
 
+// A chain of folders below the current one, each made current in turn, whose full name is
+// at least `length` characters; removed when it ends. Every step is relative, since the
+// standard library of the Windows build takes no full name past MAX_PATH.
+class DeepFolder {
+public:
+    explicit DeepFolder(std::size_t length)
+    {
+        for (std::size_t reached = systemtesting::nameOf(std::filesystem::current_path()).size();
+             reached < length; reached += 1 + Step.size()) {
+            std::filesystem::create_directory(Step);
+            std::filesystem::current_path(Step);
+            ++levels_;
+        }
+    }
+    ~DeepFolder()
+    {
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            std::filesystem::remove(entry.path().filename());
+        for (; levels_ > 0; --levels_) {
+            std::filesystem::current_path("..");
+            std::filesystem::remove(Step);
+        }
+    }
+    DeepFolder(const DeepFolder&) = delete;
+    DeepFolder& operator=(const DeepFolder&) = delete;
+
+private:
+    static inline const std::string Step = std::string(60, 'd');
+    int levels_ = 0;
+};
+
+// Where the names a save makes beside the seed files pass MAX_PATH though the seed files'
+// own do not (about 240 characters), and past it: the save, the load and its repairs work.
+TEST_F(SaveSeedListTest, WorksInFoldersOfUpTo300Characters)
+{
+    // A process started from a folder past MAX_PATH does not start on Windows (and brings
+    // wine down), so the dead process is had beforehand.
+    const std::string deadAside = asideOf("firsturls.txt", systemtesting::endedProcessId());
+    for (const std::size_t length : {std::size_t{240}, std::size_t{300}}) {
+        SCOPED_TRACE(length);
+        const DeepFolder deep(length);
+        SaveSeedList(VectorLineList({"a.org", "b.org"}));
+        SaveSeedList(VectorLineList({"a.org", "b.org", "c.org"}));
+        EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"a.org", "b.org", "c.org"}));
+        EXPECT_EQ(readFile("firstindex.idx"), seedIndex(3));
+        writeFile(deadAside, "dead save's");
+        writeFile("firstindex.idx", seedIndex(5));
+        VectorLineList list;
+        LoadSeedList(list);
+        EXPECT_EQ(list.lines(), (Lines{"a.org", "b.org", "c.org"}));
+        EXPECT_EQ(readFile("firstindex.idx"), seedIndex(3));
+        EXPECT_EQ(filesBesideThePair(), Lines{});
+    }
+}
+
 using RepairTest = ScratchFolder;
 
 // A save that died leaves its aside files and, between its two renames, an index that

@@ -47,6 +47,21 @@ TEST(ByteFileOnLinux, TooManyOpenFilesIsCode4)
     EXPECT_EQ(createCode, 4);
 }
 
+// Linux keeps the old runtime's limit on a name (259 characters open, ByteFileOpen); Windows
+// takes names up to its own.
+TEST(ByteFileOnLinux, NameOf260CharactersIsCode3)
+{
+    TestFolder folder;
+    std::string name = folder.root().string() + "/";
+    name += std::string(260 - name.size(), 'f');
+    writeFile(name, "kept");
+    ByteFile file;
+    EXPECT_EQ(raisedCode([&] { file.openExisting(name); }), 3);
+    EXPECT_EQ(raisedCode([&] { file.create(name); }), 3);
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(TestFolder::read(name), "kept");
+}
+
 TEST(ByteFileOnLinux, FullDiskIsCode101)
 {
     ByteFile file;

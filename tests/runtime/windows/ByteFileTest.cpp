@@ -29,27 +29,30 @@ TEST(ByteFileOnWindows, FileHeldOpenWithoutSharingIsCode32)
     EXPECT_EQ(TestFolder::read(name), "kept");
 }
 
-// Two bytes in UTF-8, one character for Windows: the limit counts characters.
-TEST(ByteFileOnWindows, NameOf259AccentedCharactersOpensAnd260IsCode3)
+// Past MAX_PATH, given whole or relative to the current folder: the system sees the full
+// path in its "\\?\" form.
+TEST(ByteFileOnWindows, NameOf300AccentedCharactersOpens)
 {
     TestFolder folder;
-    std::string name = folder.root().string();
-    while (259 - name.size() > 101) {
+    std::string name = systemtesting::nameOf(folder.root());
+    while (name.size() < 200) {
         name += "\\" + std::string(100, 'd');
-        std::filesystem::create_directory(name);
+        std::filesystem::create_directory(systemtesting::pathOf(name));
     }
-    name += "\\";
-    const std::size_t accented = 259 - name.size();
-    for (std::size_t count = 0; count < accented; ++count)
-        name += "é";
-    ByteFile file;
-    file.create(name);
-    file.write("kept", 4);
-    file.close();
-    file.openExisting(name);
-    EXPECT_EQ(file.size(), 4);
-    file.close();
-    EXPECT_EQ(raisedCode([&] { file.create(name + "é"); }), 3);
+    const std::string deepFolder = name;
+    std::string file = "\\";
+    for (std::size_t count = 0; count < 100; ++count)
+        file += "é";
+    name += file;
+    ByteFile bytes;
+    bytes.create(name);
+    bytes.write("kept", 4);
+    bytes.close();
+    EXPECT_GT(systemtesting::pathOf(name).native().size(), 300u);
+    const CurrentFolder current(systemtesting::pathOf(deepFolder));
+    bytes.openExisting(file.substr(1));
+    EXPECT_EQ(bytes.size(), 4);
+    bytes.close();
 }
 
 // Windows' ERROR_INVALID_NAME, which no message of the runtime names.

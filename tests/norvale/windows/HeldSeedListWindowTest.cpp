@@ -1,0 +1,51 @@
+// What the user meets when a crawler holds the seed list through a whole save: the
+// runtime's message for the sharing violation, the previous pair whole and the list still
+// in the window, to be saved again once the crawler lets go.
+
+#include "norvale/TForm1.h"
+#include "norvale/listbox/LineMemo.h"
+#include "tests/norvale/ScratchFolder.h"
+#include "tests/support/ErrorBoxRecorder.h"
+#include "tests/support/windows/HeldFile.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+using HeldSeedListWindow = ScratchFolder;
+
+TEST_F(HeldSeedListWindow, SaveWhileTheCrawlerHoldsTheListShowsCode32AndKeepsTheList)
+{
+    writeFile("firsturls.txt", seedRecords({"old.org"}));
+    writeFile("firstindex.idx", seedIndex(1));
+    ErrorBoxRecorder recorder;
+    TForm1 window;
+    window.show();
+    QTest::keyClicks(&window.Memo1->editor(), QStringLiteral("new.org"));
+    QTest::keyClick(&window.Memo1->editor(), Qt::Key_Return);
+    {
+        const HeldFile crawler(systemtesting::pathOf(HOLD_FILE).native(), "firsturls.txt", "rw",
+                               120000);
+        QTest::mouseClick(window.Button1, Qt::LeftButton);
+    }
+    EXPECT_EQ(recorder.texts, Lines{"I/O error 32."});
+    EXPECT_EQ(window.Memo1->lines(), (Lines{"new.org", "old.org"}));
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"old.org"}));
+    EXPECT_EQ(readFile("firstindex.idx"), seedIndex(1));
+    EXPECT_EQ(filesBesideThePair(), Lines{});
+
+    QTest::mouseClick(window.Button1, Qt::LeftButton);
+    EXPECT_EQ(recorder.texts, Lines{"I/O error 32."});
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"new.org", "old.org"}));
+    EXPECT_EQ(readFile("firstindex.idx"), seedIndex(2));
+}
+
+} // namespace
