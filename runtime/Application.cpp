@@ -8,6 +8,7 @@
 #include <QAccessibleWidget>
 #include <QEventLoop>
 #include <QFont>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <cstdlib>
@@ -19,6 +20,8 @@ namespace runtime {
 namespace {
 
 const char* const WindowRoleProperty = "runtimeWindowRole";
+
+int waitsForWorkAside = 0;
 
 QAccessibleInterface* windowInterface(const QString& /*className*/, QObject* object)
 {
@@ -45,6 +48,8 @@ int exitStatus(int loopStatus)
 void runAsideAnswering(const std::function<void()>& aside, const std::function<void()>& here,
                        const std::function<void()>& stop)
 {
+    ++waitsForWorkAside;
+    const auto uncount = qScopeGuard([] { --waitsForWorkAside; });
     QEventLoop waiting;
     bool ended = false;
     std::exception_ptr asideFailure;
@@ -88,6 +93,11 @@ void runAsideAnswering(const std::function<void()>& aside, const std::function<v
         std::rethrow_exception(asideFailure);
     if (hereFailure)
         std::rethrow_exception(hereFailure);
+}
+
+bool workAsideUnderWay()
+{
+    return waitsForWorkAside > 0;
 }
 
 void terminateApplication()

@@ -50,6 +50,9 @@ void terminateApplication();
 void runAsideAnswering(const std::function<void()>& aside, const std::function<void()>& here,
                        const std::function<void()>& stop);
 
+// True while runAsideAnswering() waits for its work aside.
+bool workAsideUnderWay();
+
 // Minimising a window that is already minimised does nothing.
 void minimizeApplication(QWidget* mainWindow);
 

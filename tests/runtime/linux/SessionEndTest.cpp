@@ -1,4 +1,5 @@
 #include "runtime/SessionEnd.h"
+#include "runtime/Application.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/Errors.h"
 
@@ -8,17 +9,27 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 
 namespace {
 
 // Runs the application loop while `signal` arrives; the loop must end by itself, the
-// fallback only keeps a broken stop from hanging the run.
-TEST(CloseOnStopRequest, StopSignalsCloseTheWindowAndEndTheLoop)
+// fallback only keeps a broken stop from hanging the run. The destruction handler runs
+// inside the request, while the loop still runs, and not again when the window goes.
+TEST(CloseOnStopRequest, StopSignalsRunTheDestructionHandlerCloseTheWindowAndEndTheLoop)
 {
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(signal);
         QWidget window;
+        bool looping = true;
+        int runsInTheLoop = 0;
+        int runs = 0;
+        runtime::DestructionHandler destruction(&window, [&] {
+            ++runs;
+            runsInTheLoop += looping ? 1 : 0;
+        });
         runtime::closeOnStopRequest(&window);
         window.show();
         bool fallbackFired = false;
@@ -29,10 +40,45 @@ TEST(CloseOnStopRequest, StopSignalsCloseTheWindowAndEndTheLoop)
         });
 
         QApplication::exec();
+        looping = false;
+        destruction.run();
 
         EXPECT_FALSE(fallbackFired);
         EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(runsInTheLoop, 1);
+        EXPECT_EQ(runs, 1);
     }
+}
+
+// Work aside holds what the handler would save: a stop while it runs ends the wait and
+// the work, and leaves the handler to the window's destruction.
+TEST(CloseOnStopRequest, StopDuringWorkAsideLeavesTheHandlerToTheDestruction)
+{
+    QWidget window;
+    int runs = 0;
+    runtime::DestructionHandler destruction(&window, [&runs] { ++runs; });
+    runtime::closeOnStopRequest(&window);
+    window.show();
+    std::atomic<bool> stopped = false;
+    int runsWhileWorking = -1;
+    QTimer::singleShot(0, &window, [&] {
+        runtime::runAsideAnswering(
+            [&stopped] {
+                while (!stopped)
+                    std::this_thread::yield();
+            },
+            [] { std::raise(SIGTERM); }, [&stopped] { stopped = true; });
+        runsWhileWorking = runs;
+    });
+    QTimer::singleShot(10000, &window, [&stopped] {
+        stopped = true;
+        QApplication::quit();
+    });
+
+    QApplication::exec();
+    EXPECT_EQ(runsWhileWorking, 0);
+    destruction.run();
+    EXPECT_EQ(runs, 1);
 }
 
 // Nobody answers a box once the session ends: a failing destruction handler must not keep
