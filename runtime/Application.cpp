@@ -11,17 +11,31 @@
 #include <QScopeGuard>
 #include <QWidget>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace runtime {
 namespace {
 
 const char* const WindowRoleProperty = "runtimeWindowRole";
 
-int waitsForWorkAside = 0;
+// Work that runAsideAnswering() waits for, which a stop request may have to see end.
+struct WorkAside {
+    explicit WorkAside(const std::function<void()>& stopWork) : stop(stopWork) {}
+
+    const std::function<void()>& stop;
+    std::mutex mutex;
+    std::condition_variable endedCondition;
+    bool ended = false;
+};
+
+// Innermost last.
+std::vector<WorkAside*> worksAside;
 
 QAccessibleInterface* windowInterface(const QString& /*className*/, QObject* object)
 {
@@ -48,11 +62,10 @@ int exitStatus(int loopStatus)
 void runAsideAnswering(const std::function<void()>& aside, const std::function<void()>& here,
                        const std::function<void()>& stop)
 {
-    ++waitsForWorkAside;
-    const auto uncount = qScopeGuard([] { --waitsForWorkAside; });
     QEventLoop waiting;
     bool ended = false;
     std::exception_ptr asideFailure;
+    WorkAside work(stop);
     std::jthread thread;
     try {
         thread = std::jthread([&] {
@@ -61,6 +74,11 @@ void runAsideAnswering(const std::function<void()>& aside, const std::function<v
             } catch (...) {
                 asideFailure = std::current_exception();
             }
+            {
+                const std::lock_guard lock(work.mutex);
+                work.ended = true;
+            }
+            work.endedCondition.notify_all();
             QMetaObject::invokeMethod(
                 &waiting,
                 [&] {
@@ -75,6 +93,8 @@ void runAsideAnswering(const std::function<void()>& aside, const std::function<v
             aside, here ? here : [] {});
         return;
     }
+    worksAside.push_back(&work);
+    const auto forget = qScopeGuard([] { worksAside.pop_back(); });
     std::exception_ptr hereFailure;
     try {
         if (here)
@@ -95,9 +115,14 @@ void runAsideAnswering(const std::function<void()>& aside, const std::function<v
         std::rethrow_exception(hereFailure);
 }
 
-bool workAsideUnderWay()
+void stopWorkAside()
 {
-    return waitsForWorkAside > 0;
+    for (auto work = worksAside.rbegin(); work != worksAside.rend(); ++work) {
+        if ((*work)->stop)
+            (*work)->stop();
+        std::unique_lock lock((*work)->mutex);
+        (*work)->endedCondition.wait(lock, [&work] { return (*work)->ended; });
+    }
 }
 
 void terminateApplication()

@@ -23,12 +23,11 @@ void stop(QWidget* mainWindow)
 {
     sendErrorsToStandardError();
     mainWindow->hide();
-    if (!workAsideUnderWay()) {
-        const std::vector<DestructionHandler*> handlers = destructionHandlers();
-        for (DestructionHandler* handler : handlers) {
-            if (handler->window() == mainWindow)
-                handler->run();
-        }
+    stopWorkAside();
+    const std::vector<DestructionHandler*> handlers = destructionHandlers();
+    for (DestructionHandler* handler : handlers) {
+        if (handler->window() == mainWindow)
+            handler->run();
     }
     // Closing a window, as quitting does to every window still shown, destroys its native
     // window, which the message being answered may be for; so both wait for the loop.

@@ -12,9 +12,9 @@ namespace runtime {
 // are the message that announces the end of the session on Windows (the question before it,
 // "may the session end?", is answered yes and changes nothing, so an end called off leaves
 // the program as it was) and, on Linux, SIGTERM (a logout), SIGHUP (a closed terminal) and
-// SIGINT (Ctrl+C). Work aside (runAsideAnswering) holds what the handler would save, so a
-// request during it leaves the handler to the window's destruction, once the work has
-// stopped. Errors from then on go to standard error, since nobody is left to answer a box.
+// SIGINT (Ctrl+C). Work aside (runAsideAnswering) may hold what the handler saves, so it is
+// stopped, and waited for, first: an import under way is dropped, a sort or a save is
+// finished. Errors from then on go to standard error, since nobody is left to answer a box.
 // Call it once, for the one main window.
 void closeOnStopRequest(QWidget* mainWindow);
 

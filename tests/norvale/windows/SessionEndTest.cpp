@@ -8,11 +8,13 @@
 #include "tests/norvale/ScratchFolder.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -102,6 +104,33 @@ TEST_F(SessionEndTest, EndSavesTheListBeforeTheEndMessageReturns)
     EXPECT_TRUE(endedByItself);
     EXPECT_FALSE(std::filesystem::exists("firsturls.txt"));
     EXPECT_FALSE(std::filesystem::exists("firstindex.idx"));
+}
+
+// An import under way holds the list aside: the end stops it and saves the list from
+// before it, whole, by the time the end message returns. Reading the file takes far longer
+// than the message takes to come from the import's own wait.
+TEST_F(SessionEndTest, EndDuringAnImportSavesTheListFromBefore)
+{
+    {
+        std::ofstream big("big.txt", std::ios::binary);
+        for (int line = 0; line < 1000000; ++line)
+            big << "www.example" << line << ".org/\r\n";
+    }
+    TForm1 window;
+    const bool endedByItself = runInTheLoop(window, [&window](HWND handle) {
+        QTimer::singleShot(0, &window, [handle] {
+            EXPECT_EQ(askToEnd(handle), TRUE);
+            tellTheEnd(handle, true);
+            EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"b.org", "a.org"}));
+            EXPECT_EQ(readFile("firstindex.idx"), seedIndex(2));
+        });
+        window.Edit1->setText(QStringLiteral("big.txt"));
+        window.Button3->click();
+        EXPECT_EQ(window.Memo1->count(), 2);
+    });
+    EXPECT_TRUE(endedByItself);
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"b.org", "a.org"}));
+    EXPECT_EQ(filesBesideThePair(), Lines{"big.txt"});
 }
 
 // A logoff that is called off leaves Norvale as it was: the window open, the loop running,

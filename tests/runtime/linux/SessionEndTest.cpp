@@ -50,25 +50,31 @@ TEST(CloseOnStopRequest, StopSignalsRunTheDestructionHandlerCloseTheWindowAndEnd
     }
 }
 
-// Work aside holds what the handler would save: a stop while it runs ends the wait and
-// the work, and leaves the handler to the window's destruction.
-TEST(CloseOnStopRequest, StopDuringWorkAsideLeavesTheHandlerToTheDestruction)
+// Work aside may hold what the handler saves: a stop while it runs asks it to stop and
+// waits until it has, and then runs the handler, still inside the request.
+TEST(CloseOnStopRequest, StopDuringWorkAsideEndsTheWorkBeforeTheHandler)
 {
     QWidget window;
+    std::atomic<bool> stopped = false;
+    std::atomic<bool> workEnded = false;
+    bool workEndedForTheHandler = false;
     int runs = 0;
-    runtime::DestructionHandler destruction(&window, [&runs] { ++runs; });
+    runtime::DestructionHandler destruction(&window, [&] {
+        ++runs;
+        workEndedForTheHandler = workEnded;
+    });
     runtime::closeOnStopRequest(&window);
     window.show();
-    std::atomic<bool> stopped = false;
-    int runsWhileWorking = -1;
+    int runsWhenTheWaitEnded = 0;
     QTimer::singleShot(0, &window, [&] {
         runtime::runAsideAnswering(
-            [&stopped] {
+            [&] {
                 while (!stopped)
                     std::this_thread::yield();
+                workEnded = true;
             },
             [] { std::raise(SIGTERM); }, [&stopped] { stopped = true; });
-        runsWhileWorking = runs;
+        runsWhenTheWaitEnded = runs;
     });
     QTimer::singleShot(10000, &window, [&stopped] {
         stopped = true;
@@ -76,8 +82,9 @@ TEST(CloseOnStopRequest, StopDuringWorkAsideLeavesTheHandlerToTheDestruction)
     });
 
     QApplication::exec();
-    EXPECT_EQ(runsWhileWorking, 0);
     destruction.run();
+    EXPECT_EQ(runsWhenTheWaitEnded, 1);
+    EXPECT_TRUE(workEndedForTheHandler);
     EXPECT_EQ(runs, 1);
 }
 
