@@ -43,7 +43,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 TForm1::~TForm1()
 {
     Timer1->stop();
-    runtime::guard(this, [this] { FormDestroy(); });
+    destruction_.run();
 }
 
 void TForm1::createControls()

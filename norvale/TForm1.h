@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/SessionEnd.h"
+
 #include <QWidget>
 
 class LineMemo;
@@ -12,7 +14,8 @@ class QTimer;
 
 // The seed-list manager's one window. Memo1 is the list: what the user types and what the
 // buttons produce are the same lines, and they are what gets saved. The list is loaded at
-// creation, counted ten times a second and saved, made unique first, when the window goes.
+// creation, counted ten times a second and saved, made unique first, when the window goes
+// (or, first, when the session ends).
 // While an import reads its file, the window goes on answering and counts the lines read.
 //
 // The handlers raise their errors; the connections show them in the error box. A handler
@@ -56,4 +59,6 @@ private:
 
     // The reading of an import under way, whose lines the count shows; null when none is.
     const ReadingProgress* reading_ = nullptr;
+    // Saves once: when the window goes, or first when the session ends.
+    runtime::DestructionHandler destruction_{this, [this] { FormDestroy(); }};
 };

@@ -8,17 +8,34 @@
 #include <QAccessibleWidget>
 #include <QEventLoop>
 #include <QFont>
+#include <QScopeGuard>
 #include <QWidget>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace runtime {
 namespace {
 
 const char* const WindowRoleProperty = "runtimeWindowRole";
+
+// Work that runAsideAnswering() waits for, which a stop request may have to see end.
+struct WorkAside {
+    explicit WorkAside(const std::function<void()>& stopWork) : stop(stopWork) {}
+
+    const std::function<void()>& stop;
+    std::mutex mutex;
+    std::condition_variable endedCondition;
+    bool ended = false;
+};
+
+// Innermost last.
+std::vector<WorkAside*> worksAside;
 
 QAccessibleInterface* windowInterface(const QString& /*className*/, QObject* object)
 {
@@ -48,6 +65,7 @@ void runAsideAnswering(const std::function<void()>& aside, const std::function<v
     QEventLoop waiting;
     bool ended = false;
     std::exception_ptr asideFailure;
+    WorkAside work(stop);
     std::jthread thread;
     try {
         thread = std::jthread([&] {
@@ -56,6 +74,11 @@ void runAsideAnswering(const std::function<void()>& aside, const std::function<v
             } catch (...) {
                 asideFailure = std::current_exception();
             }
+            {
+                const std::lock_guard lock(work.mutex);
+                work.ended = true;
+            }
+            work.endedCondition.notify_all();
             QMetaObject::invokeMethod(
                 &waiting,
                 [&] {
@@ -70,6 +93,8 @@ void runAsideAnswering(const std::function<void()>& aside, const std::function<v
             aside, here ? here : [] {});
         return;
     }
+    worksAside.push_back(&work);
+    const auto forget = qScopeGuard([] { worksAside.pop_back(); });
     std::exception_ptr hereFailure;
     try {
         if (here)
@@ -88,6 +113,16 @@ void runAsideAnswering(const std::function<void()>& aside, const std::function<v
         std::rethrow_exception(asideFailure);
     if (hereFailure)
         std::rethrow_exception(hereFailure);
+}
+
+void stopWorkAside()
+{
+    for (auto work = worksAside.rbegin(); work != worksAside.rend(); ++work) {
+        if ((*work)->stop)
+            (*work)->stop();
+        std::unique_lock lock((*work)->mutex);
+        (*work)->endedCondition.wait(lock, [&work] { return (*work)->ended; });
+    }
 }
 
 void terminateApplication()

@@ -54,6 +54,11 @@ void terminateApplication();
 void runAsideAnswering(const std::function<void()>& aside, const std::function<void()>& here,
                        const std::function<void()>& stop);
 
+// Asks the work that runAsideAnswering() waits for to stop, as a request to quit does, and
+// waits until it has ended, for a stop request that must have the lines it holds before the
+// waits themselves can end (only once control returns to their loops).
+void stopWorkAside();
+
 // Minimising a window that is already minimised does nothing.
 void minimizeApplication(QWidget* mainWindow);
 

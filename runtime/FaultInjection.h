@@ -7,8 +7,19 @@ namespace runtime {
 
 // The file-system calls of the byte files and of a safe save, and the start of a program,
 // which a test can make fail one at a time to see what a failure at that point leaves
-// behind.
-enum class SystemCall { Open, Read, Write, Sync, Rename, Close, StartProgram };
+// behind; and, on Windows, the hold on the end of the session while the program saves,
+// and its release, which a test sees in their order among the save's calls.
+enum class SystemCall {
+    Open,
+    Read,
+    Write,
+    Sync,
+    Rename,
+    Close,
+    StartProgram,
+    BlockShutdown,
+    AllowShutdown
+};
 
 // Returns the system's error number the call fails with (errno on Linux, GetLastError's
 // code on Windows), or 0 to let it go through.

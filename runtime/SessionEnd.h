@@ -1,15 +1,40 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace runtime {
 
-// Makes a stop request close `mainWindow` as its close box does and end the event loops,
-// so that the window's destruction handler runs and nothing typed is lost. Stop requests
-// are the desktop session's end and, on Linux, SIGTERM (a logout), SIGHUP (a closed
-// terminal) and SIGINT (Ctrl+C). Errors from then on, such as those of the destruction
-// handler, go to standard error, since nobody is left to answer a box. Call it once, for
-// the one main window.
+// Makes a stop request hide `mainWindow`, run its destruction handler (below) at once,
+// inside the request, and then close the window as its close box does and end the event
+// loops: the system may end the program as soon as the request is answered. Stop requests
+// are the message that announces the end of the session on Windows (the question before it,
+// "may the session end?", is answered yes and changes nothing, so an end called off leaves
+// the program as it was) and, on Linux, SIGTERM (a logout), SIGHUP (a closed terminal) and
+// SIGINT (Ctrl+C). Work aside (runAsideAnswering) may hold what the handler saves, so it is
+// stopped, and waited for, first: an import under way is dropped, a sort or a save is
+// finished. Errors from then on go to standard error, since nobody is left to answer a box.
+// Call it once, for the one main window.
 void closeOnStopRequest(QWidget* mainWindow);
+
+// A window's destruction handler, run once through guard(): by a stop request, or else by
+// the window's destructor, which calls run().
+class DestructionHandler {
+public:
+    DestructionHandler(QWidget* window, std::function<void()> handler);
+    ~DestructionHandler();
+    DestructionHandler(const DestructionHandler&) = delete;
+    DestructionHandler& operator=(const DestructionHandler&) = delete;
+
+    // Runs the handler unless it has run.
+    void run();
+    QWidget* window() const { return window_; }
+
+private:
+    QWidget* window_;
+    std::function<void()> handler_;
+    bool ran_ = false;
+};
 
 } // namespace runtime

@@ -25,6 +25,12 @@ ln -sf /usr/share/fonts/truetype/liberation2/LiberationSans-*.ttf \
 
 start_wine_server() {
     mkdir -p "$WINEPREFIX"
+    # The tests of Windows' own platform make real windows, which need a display driver:
+    # wine's null one needs no display. A server's desktop keeps the driver it started with.
+    if ! grep -qs '^"Graphics"="null"' "$WINEPREFIX/user.reg"; then
+        wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
+        wineserver -w
+    fi
     # The server inherits the caller's streams and would hold a captured output open.
     wineserver -p </dev/null >/dev/null 2>&1
     # Variables whose names begin with QT_ do not reach the programs from here; the

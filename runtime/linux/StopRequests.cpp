@@ -1,6 +1,7 @@
 #include "runtime/StopRequests.h"
 
 #include <QSocketNotifier>
+#include <QWidget>
 
 #include <cerrno>
 #include <csignal>
@@ -44,13 +45,13 @@ void drainStopPipe()
 } // namespace
 
 // SIGTERM is a logout, SIGHUP a closed terminal, SIGINT Ctrl+C.
-void whenStopRequested(QObject* context, std::function<void()> stop)
+void whenStopRequested(QWidget* mainWindow, std::function<void()> stop)
 {
     catchStopSignals();
     if (stopPipe[0] < 0)
         return;
-    auto* notifier = new QSocketNotifier(stopPipe[0], QSocketNotifier::Read, context);
-    QObject::connect(notifier, &QSocketNotifier::activated, context, [stop = std::move(stop)] {
+    auto* notifier = new QSocketNotifier(stopPipe[0], QSocketNotifier::Read, mainWindow);
+    QObject::connect(notifier, &QSocketNotifier::activated, mainWindow, [stop = std::move(stop)] {
         drainStopPipe();
         stop();
     });
