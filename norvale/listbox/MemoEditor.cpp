@@ -2,6 +2,8 @@
 
 #include "runtime/Application.h"
 
+#include <QScopeGuard>
+
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -240,16 +242,15 @@ void MemoEditor::editQuietly(const std::function<void()>& edits)
 {
     send(SCI_SETUNDOCOLLECTION, 0);
     send(SCI_SETMODEVENTMASK, 0);
-    try {
+    {
+        const auto restore = qScopeGuard([this] {
+            askForChangeNotices();
+            send(SCI_SETUNDOCOLLECTION, 1);
+        });
         edits();
-    } catch (...) {
-        askForChangeNotices();
-        send(SCI_SETUNDOCOLLECTION, 1);
-        throw;
     }
-    askForChangeNotices();
+    // The undo steps from before would now undo the wrong text.
     send(SCI_EMPTYUNDOBUFFER);
-    send(SCI_SETUNDOCOLLECTION, 1);
     sendWholeTextNotice();
 }
 
