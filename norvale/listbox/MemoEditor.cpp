@@ -262,6 +262,8 @@ void MemoEditor::sendWholeTextNotice()
     QAccessible::updateAccessibility(&notice);
 }
 
+void MemoEditor::setReadOnly(bool /*readOnly*/) {}
+
 bool MemoEditor::focusNextPrevChild(bool next)
 {
     // The editor's own override keeps Tab in the text; here Tab moves to the next control.

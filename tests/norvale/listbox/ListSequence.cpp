@@ -2,6 +2,7 @@
 
 #include "norvale/listbox/LineMemo.h"
 #include "norvale/listbox/MemoText.h"
+#include "tests/norvale/listbox/LineMemoTesting.h"
 
 #include <QCoreApplication>
 
@@ -86,7 +87,7 @@ std::string ListSequence::difference()
     shown.reserve(expected.size());
     for (const std::string_view line : expected)
         shown.push_back(shownOf(line));
-    if (linesFromMemoText(memo_.editor().text().toStdString()) != shown)
+    if (linesFromMemoText(LineMemoTesting::editor(memo_).text().toStdString()) != shown)
         return "the editor shows other lines";
     return {};
 }
@@ -194,7 +195,7 @@ std::string ListSequence::reverse()
 
 bool ListSequence::documentEndsInLineBreak()
 {
-    QsciScintilla& editor = memo_.editor();
+    QsciScintilla& editor = LineMemoTesting::editor(memo_);
     const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     return length > 0 && editor.SendScintilla(QsciScintillaBase::SCI_GETCHARAT,
                                               static_cast<unsigned long>(length - 1)) == '\n';
@@ -202,7 +203,7 @@ bool ListSequence::documentEndsInLineBreak()
 
 long ListSequence::positionOf(int line, std::size_t column)
 {
-    QsciScintilla& editor = memo_.editor();
+    QsciScintilla& editor = LineMemoTesting::editor(memo_);
     const std::string before = shownOf(model_.get(line)).substr(0, column);
     return editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
                                 static_cast<unsigned long>(line)) +
@@ -213,7 +214,7 @@ long ListSequence::positionOf(int line, std::size_t column)
 // text where what it shows is left as it was.
 std::string ListSequence::typeText()
 {
-    QsciScintilla& editor = memo_.editor();
+    QsciScintilla& editor = LineMemoTesting::editor(memo_);
     const std::string typed = typedText();
     const int count = model_.count();
     const int line = count == 0 ? 0 : static_cast<int>(choose_(static_cast<std::size_t>(count)));
@@ -268,8 +269,9 @@ std::string ListSequence::deleteTyped()
         return "delete skipped";
     const bool endsInLineBreak = documentEndsInLineBreak();
     const long start = positionOf(first, from);
-    memo_.editor().SendScintilla(QsciScintillaBase::SCI_DELETERANGE,
-                                 static_cast<unsigned long>(start), positionOf(last, to) - start);
+    LineMemoTesting::editor(memo_).SendScintilla(QsciScintillaBase::SCI_DELETERANGE,
+                                                 static_cast<unsigned long>(start),
+                                                 positionOf(last, to) - start);
     if (rest == firstShown)
         rest = model_.get(first);
     else if (rest == lastShown)
