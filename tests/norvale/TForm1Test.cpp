@@ -140,14 +140,10 @@ TEST_F(SeedListWindow, TabVisitsTheControlsInOrderFromTheMemo)
 {
     TForm1& window = open();
     QApplication::setActiveWindow(&window);
-    EXPECT_EQ(QApplication::focusWidget(), window.Memo1->focusProxy());
-    const QWidget* order[] = {window.Button3,
-                              window.Edit1,
-                              window.Button1,
-                              window.Button2,
-                              window.Button4,
-                              window.Button5,
-                              window.Memo1->focusProxy()};
+    const QWidget* editor = window.Memo1->focusProxy();
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    const QWidget* order[] = {window.Button3, window.Edit1,   window.Button1, window.Button2,
+                              window.Button4, window.Button5, editor};
     for (const QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next);
