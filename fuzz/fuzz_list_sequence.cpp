@@ -1,6 +1,7 @@
 // The window's text box against the plain list: the input chooses a sequence of the list's
-// own edits, bulk changes, edits typed into the editor and turns of the event loop, and after
-// every step the box must hold the plain list's lines and show them.
+// own edits, bulk changes, edits typed into the editor, work aside with a call of the box
+// meanwhile, which it must refuse, and turns of the event loop, and after every step the box
+// must hold the plain list's lines and show them.
 
 #include "fuzz/FuzzSupport.h"
 #include "norvale/listbox/LineMemo.h"

@@ -78,7 +78,7 @@ void TForm1::createControls()
     Panel1 = runtime::newPanel(this);
     Memo1 = new LineMemo(Panel1);
     // The editor draws with its own style font, not the widget's inherited one.
-    Memo1->editor().setFont(font());
+    Memo1->setEditorFont(font());
     describeControls();
 
     Timer1 = new QTimer(this);
@@ -91,7 +91,7 @@ void TForm1::describeControls()
 {
     runtime::useWindowRole(this);
     Image1->setAccessibleName(QStringLiteral("Quintrel"));
-    Memo1->editor().setAccessibleName(QStringLiteral("Lista degli indirizzi"));
+    Memo1->setEditorAccessibleName(QStringLiteral("Lista degli indirizzi"));
     Edit1->setAccessibleName(QStringLiteral("File .txt da importare"));
 }
 
@@ -180,7 +180,10 @@ void TForm1::Button3Click()
         [this] {
             Button2Click();
             Button4Click();
-            saveWhileShowing();
+            // The save and the refill run side by side, and the window answers until both
+            // have ended. When both fail, the save's error is the one shown: the files are
+            // what must not go wrong unnoticed.
+            Memo1->scanWhileShowing(saveSeedLines);
         },
         [this](const std::function<void()>& read, ReadingProgress& progress) {
             // Meanwhile the count shows the lines read so far, and the box is empty, so that
@@ -193,17 +196,6 @@ void TForm1::Button3Click()
                                            [&progress] { progress.stopRequested = true; });
             });
         });
-}
-
-// After an import the save and the editor's refill each take a while and share only the
-// finished lines, which neither changes, so they run side by side, and the window answers
-// until the save has ended. When both fail, the save's error is the one shown: the files
-// are what must not go wrong unnoticed.
-void TForm1::saveWhileShowing()
-{
-    const LineStore& lines = Memo1->view();
-    runtime::runAsideAnswering([&lines] { saveSeedLines(lines); },
-                               [this] { Memo1->updateDocument(); }, {});
 }
 
 void TForm1::Button4Click()

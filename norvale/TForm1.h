@@ -55,7 +55,6 @@ private:
     void connectControls();
     void placeControls();
     void setCountText();
-    void saveWhileShowing();
 
     // The reading of an import under way, whose lines the count shows; null when none is.
     const ReadingProgress* reading_ = nullptr;

@@ -29,6 +29,7 @@
 #include "runtime/ByteFile.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/Memory.h"
+#include "tests/norvale/listbox/LineMemoTesting.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -474,7 +475,7 @@ KeyCost medianKey(TForm1& window, int key, const QString& text)
         const double idle = processorOverPause();
         const double processorBefore = processorSeconds();
         walls.push_back(secondsOf([&] {
-            press(&window.Memo1->editor(), key, Qt::NoModifier, text);
+            press(window.Memo1->focusProxy(), key, Qt::NoModifier, text);
             window.Timer1Timer();
             QApplication::processEvents();
         }));
@@ -504,7 +505,7 @@ int runEdit(int lineCount)
     window->Memo1->setFocus();
 
     // The keys keep the list sorted: "a" before the first line, "z" after the last one.
-    window->Memo1->editor().SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0);
+    LineMemoTesting::editor(*window->Memo1).SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0);
     std::printf("accessibility %s\n", QAccessible::isActive() ? "active: a client listens" : "off");
     const KeyCost top = medianKey(*window, Qt::Key_A, QStringLiteral("a"));
     reportKey("key at the top -> count shown (median of ten)", top, reference);
@@ -519,7 +520,7 @@ int runEdit(int lineCount)
     };
     sortAfterKeys("\"Ordina Indirizzi\" after keys at the top");
     const double end = secondsOf([&] {
-        press(&window->Memo1->editor(), Qt::Key_End, Qt::ControlModifier);
+        press(window->Memo1->focusProxy(), Qt::Key_End, Qt::ControlModifier);
         QApplication::processEvents();
     });
     report("Ctrl+End", end, reference);

@@ -27,10 +27,6 @@ constexpr std::size_t MostSingleDeletes = 4096;
 
 constexpr std::size_t BlockSize = 1 << 18;
 
-// From this many lines a bulk change or scan runs on a thread of its own while the windows
-// answer.
-constexpr std::size_t LinesWorthAThread = 1 << 17;
-
 // The document range of a line with its line end; the last line ends at the document's end.
 std::pair<long, long> lineRange(const MemoEditor& editor, long line)
 {
@@ -86,7 +82,7 @@ LineMemo::LineMemo(QWidget* parent) : QWidget(parent), editor_(makeEditor(this))
     updateTimer_->setSingleShot(true);
     updateTimer_->setInterval(0);
     connect(updateTimer_, &QTimer::timeout, this,
-            runtime::guarded(this, &LineMemo::updateDocument));
+            runtime::guarded(this, &LineMemo::updateDocumentWhenFree));
 }
 
 // The editor goes after the lines, when its last events must no longer reach them.
@@ -97,17 +93,30 @@ LineMemo::~LineMemo()
     disconnect(editor_, nullptr, this, nullptr);
 }
 
-QsciScintilla& LineMemo::editor()
+void LineMemo::setEditorFont(const QFont& font)
 {
-    updateDocument();
-    return *editor_;
+    editor_->setFont(font);
+}
+
+void LineMemo::setEditorAccessibleName(const QString& name)
+{
+    editor_->setAccessibleName(name);
+}
+
+// One writer at a time: while work aside may be changing or reading the lines, a call here
+// would touch them under its hands, or move the gap it reads past. A programming error, but
+// refused in every build, through the handlers' guard, rather than left to corrupt the list.
+void LineMemo::requireNoWorkAside() const
+{
+    if (countAside_)
+        throw runtime::Error(BusyText);
 }
 
 void LineMemo::noteEdit(int position, int type, int length)
 {
-    // An older document is replaced whole, edits and all; the list's own edits change the
-    // lines themselves.
-    if (documentStale_ || editingBoth_ ||
+    // The list's own edits change the lines themselves; an older document, read-only, sees
+    // no edits.
+    if (editingBoth_ ||
         (type & (MemoEditor::SC_MOD_BEFOREINSERT | MemoEditor::SC_MOD_BEFOREDELETE)) == 0)
         return;
     // The document still holds the earlier edit, so the lines are read back one edit at a time.
@@ -164,14 +173,15 @@ void LineMemo::restoreUnchangedLine(std::vector<std::string>& read, std::string_
 
 int LineMemo::count() const
 {
-    if (changingAside_)
-        return countAside_;
+    if (countAside_)
+        return *countAside_;
     readEditedLines();
     return static_cast<int>(lines_.size());
 }
 
 std::string LineMemo::get(int index) const
 {
+    requireNoWorkAside();
     if (index < 0 || index >= count())
         return {};
     return std::string(lines_[static_cast<std::size_t>(index)]);
@@ -179,6 +189,7 @@ std::string LineMemo::get(int index) const
 
 const LineStore& LineMemo::view() const
 {
+    requireNoWorkAside();
     readEditedLines();
     return lines_.lines();
 }
@@ -187,7 +198,7 @@ void LineMemo::editBoth(const std::function<void()>& document,
                         const std::function<void(LineStore&)>& lines)
 {
     readEditedLines();
-    if (!documentStale_) {
+    if (!documentStale()) {
         const QScopedValueRollback editing(editingBoth_, true);
         try {
             document();
@@ -202,6 +213,7 @@ void LineMemo::editBoth(const std::function<void()>& document,
 
 void LineMemo::put(int index, std::string_view text)
 {
+    requireNoWorkAside();
     if (index < 0 || index >= count())
         return;
     editBoth(
@@ -223,6 +235,7 @@ void LineMemo::put(int index, std::string_view text)
 
 void LineMemo::add(std::string_view text)
 {
+    requireNoWorkAside();
     editBoth(
         [&] {
             std::string utf8;
@@ -241,6 +254,7 @@ void LineMemo::add(std::string_view text)
 
 void LineMemo::remove(int index)
 {
+    requireNoWorkAside();
     if (index < 0 || index >= count())
         return;
     editBoth([&] { deleteLine(*editor_, index); },
@@ -249,6 +263,7 @@ void LineMemo::remove(int index)
 
 void LineMemo::removeLines(const std::vector<int>& ascending)
 {
+    requireNoWorkAside();
     if (ascending.size() > MostSingleDeletes) {
         changeLines([&ascending](LineStore& lines) { ::removeLines(lines, ascending); },
                     NewPairs::None);
@@ -270,12 +285,14 @@ void LineMemo::removeLines(const std::vector<int>& ascending)
 
 void LineMemo::clear()
 {
+    requireNoWorkAside();
     setLines({});
     updateDocument();
 }
 
 void LineMemo::changeLines(const LinesChange& change, NewPairs pairs)
 {
+    requireNoWorkAside();
     readEditedLines();
     // Whatever part of a failing change happened is shown too.
     markDocumentStale();
@@ -285,8 +302,19 @@ void LineMemo::changeLines(const LinesChange& change, NewPairs pairs)
 
 void LineMemo::scanLines(const LinesScan& scan)
 {
+    requireNoWorkAside();
     const LineStore& lines = view();
     runOnLines([&] { scan(lines); });
+}
+
+// After an import the save and the refill each take a while and share only the finished
+// lines, which neither changes, so they run side by side.
+void LineMemo::scanWhileShowing(const LinesScan& scan)
+{
+    requireNoWorkAside();
+    const LineStore& lines = view();
+    const QScopedValueRollback aside(countAside_, std::optional(static_cast<int>(lines.size())));
+    runtime::runAsideAnswering([&] { scan(lines); }, [this] { showStaleLines(); }, {});
 }
 
 void LineMemo::runOnLines(const std::function<void()>& work)
@@ -295,27 +323,23 @@ void LineMemo::runOnLines(const std::function<void()>& work)
         work();
         return;
     }
-    runWithListAside([&] { runtime::runAsideAnswering(work, {}, {}); });
-}
-
-void LineMemo::runWithListAside(const std::function<void()>& work)
-{
-    // Meanwhile the count, and the document unless put away, are the list's from before;
-    // nothing refills the document from a list being changed or replaced.
-    countAside_ = static_cast<int>(lines_.size());
-    const QScopedValueRollback aside(changingAside_, true);
+    // Meanwhile the count and the document are the list's from before; nothing refills the
+    // document from a list being changed.
+    const QScopedValueRollback aside(countAside_, std::optional(static_cast<int>(lines_.size())));
     const auto refillAfter = qScopeGuard([this] { updateTimer_->start(); });
-    work();
+    runtime::runAsideAnswering(work, {}, {});
 }
 
 void LineMemo::requireRoomFor(const LineStore& lines) const
 {
+    requireNoWorkAside();
     if (!fitsTheDocument(lines))
         throw runtime::Error(TooLongText);
 }
 
 void LineMemo::setLines(LineStore lines)
 {
+    requireNoWorkAside();
     requireRoomFor(lines);
     splitLinesAtLineBreaks(lines);
     lines_.lines() = std::move(lines);
@@ -325,10 +349,13 @@ void LineMemo::setLines(LineStore lines)
 
 void LineMemo::runWithoutDocument(const std::function<void()>& work)
 {
+    requireNoWorkAside();
     readEditedLines();
     editor_->startNewDocument();
     markDocumentStale();
-    runWithListAside(work);
+    const QScopedValueRollback away(documentAway_, true);
+    const auto refillAfter = qScopeGuard([this] { updateTimer_->start(); });
+    work();
 }
 
 void LineMemo::markDocumentStale()
@@ -339,13 +366,28 @@ void LineMemo::markDocumentStale()
 
 void LineMemo::updateDocument()
 {
-    if (!documentStale_ || changingAside_)
+    requireNoWorkAside();
+    showStaleLines();
+}
+
+void LineMemo::updateDocumentWhenFree()
+{
+    if (!countAside_)
+        showStaleLines();
+}
+
+void LineMemo::showStaleLines()
+{
+    if (!documentStale() || documentAway_)
         return;
     // An event that comes while the document fills finds it current.
-    documentStale_ = false;
+    editor_->send(MemoEditor::SCI_SETREADONLY, 0);
     updateTimer_->stop();
     bool shown = false;
     try {
+        // The filling may read the lines on a thread of its own.
+        const QScopedValueRollback aside(countAside_,
+                                         std::optional(static_cast<int>(lines_.size())));
         shown = showLines();
     } catch (...) {
         keepDocumentStale();
@@ -361,8 +403,17 @@ void LineMemo::updateDocument()
 
 void LineMemo::keepDocumentStale()
 {
-    documentStale_ = true;
     editor_->send(MemoEditor::SCI_SETREADONLY, 1);
+}
+
+bool LineMemo::documentStale() const
+{
+    return editor_->send(MemoEditor::SCI_GETREADONLY) != 0;
+}
+
+bool LineMemo::documentShown() const
+{
+    return !documentStale();
 }
 
 bool LineMemo::showLines()
@@ -392,6 +443,6 @@ bool LineMemo::showLines()
 bool LineMemo::eventFilter(QObject* watched, QEvent* event)
 {
     if (!needsNoDocument(event))
-        runtime::guard(this, [this] { updateDocument(); });
+        runtime::guard(this, [this] { updateDocumentWhenFree(); });
     return QWidget::eventFilter(watched, event);
 }

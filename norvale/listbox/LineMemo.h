@@ -4,9 +4,8 @@
 #include "norvale/logic/LineList.h"
 
 #include <QWidget>
-#include <Qsci/qsciscintilla.h>
 
-#include <cstdint>
+#include <cstddef>
 #include <optional>
 
 class MemoEditor;
@@ -26,17 +25,22 @@ class QTimer;
 // is read back into the lines, only the lines it touched, before the next edit or the next
 // look at the list. Filling the document dominates a bulk operation, so lines set in bulk
 // reach the document once, when it is first needed: before any event reaches the editor,
-// when the editor is asked for, or when control returns to the event loop. Until then the
-// old document is read-only, and an edit that the editor's own calls force into it is
-// replaced with the rest of it.
+// when updateDocument is called, or when control returns to the event loop. Until then the
+// old document is read-only. The window gets the editor's font and name, not the editor:
+// its text is the list's alone.
 //
-// A bulk change of a long list, and the filling of a large document, run on a thread of
-// their own while the window goes on repainting and answering; what the user types waits
-// until they end.
+// A bulk change or scan of a long list, and the filling of a large document, run on a thread
+// of their own while the window goes on repainting and answering; what the user types waits
+// until they end. Meanwhile that thread alone touches the lines: the count stays the one
+// from before, and every other call of the box raises BusyText.
 class LineMemo : public QWidget, public LineList {
 public:
     // The error a list too long for the editor raises.
     static constexpr const char* TooLongText = "Lista troppo lunga per la casella di testo";
+    // The error a call raises while the lines are changed or scanned aside.
+    static constexpr const char* BusyText = "Lista in uso da un'altra operazione";
+    // From this many lines a bulk change or scan runs on a thread of its own.
+    static constexpr std::size_t LinesWorthAThread = 1 << 17;
 
     explicit LineMemo(QWidget* parent = nullptr);
     ~LineMemo() override;
@@ -56,21 +60,28 @@ public:
     // A list whose shown text passes LongestDocument raises TooLongText.
     void requireRoomFor(const LineStore& lines) const override;
 
-    // The editor, showing the list: for placing, naming and typing into it. What is edited
-    // through it becomes part of the list.
-    QsciScintilla& editor();
+    // The editor draws with a font of its own rather than the one the box inherits.
+    void setEditorFont(const QFont& font);
+    // The name screen readers give the editor, which is what they find in the box.
+    void setEditorAccessibleName(const QString& name);
     // Puts lines set in bulk into the document now.
     void updateDocument();
     // Runs `work`, which reads a new list aside, with the document put away, so that its
     // memory is free for the new lines; the box is empty meanwhile and shows the list, new
     // or kept, once `work` has ended.
     void runWithoutDocument(const std::function<void()>& work);
-    bool documentShown() const { return !documentStale_; }
+    // Runs `scan`, which only reads the lines, on a thread of its own while the document is
+    // refilled here, and returns once both have ended; a failure of `scan` is raised first.
+    void scanWhileShowing(const LinesScan& scan);
+    bool documentShown() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Tests and the bench reach the editor itself, to type, paste and read the document.
+    friend struct LineMemoTesting;
+
     // Lines of the document that an edit made in the editor may have changed: all but the
     // first `head` and the last `tail`, of the `documentLines` it had before.
     struct EditedLines {
@@ -92,28 +103,31 @@ private:
     // Runs the list's own edit of one place on the lines and, when shown, on the document.
     void editBoth(const std::function<void()>& document,
                   const std::function<void(LineStore&)>& lines);
-    // Runs `work`, during which another thread may change or replace the lines; the
-    // document is refilled once it has ended.
-    void runWithListAside(const std::function<void()>& work);
     // Runs bulk work on the lines in place for a short list, and for a long one aside while
     // the window answers.
     void runOnLines(const std::function<void()>& work);
+    // Raises BusyText while work aside may be touching the lines.
+    void requireNoWorkAside() const;
     void markDocumentStale();
     void keepDocumentStale();
+    // The document shows an older text, and cannot be edited, until it is refilled.
+    bool documentStale() const;
+    // Refills a stale document unless it is put away meanwhile.
+    void showStaleLines();
+    // The refill when the event loop runs or an event comes, which waits for work aside.
+    void updateDocumentWhenFree();
     // Fills a new document with the lines; false when a request to quit stopped it.
     bool showLines();
 
     MemoEditor* editor_ = nullptr;
     mutable GappedLines lines_;
     mutable std::optional<EditedLines> edited_;
-    // The lines changed in bulk and the document still shows an older text.
-    bool documentStale_ = false;
     // The list's own edit of the document is under way.
     bool editingBoth_ = false;
-    // A bulk change or scan of a long list, or an import's reading, runs on another thread,
-    // which alone may touch the lines.
-    bool changingAside_ = false;
-    // The list's count when that work aside began, which the count stays meanwhile.
-    int countAside_ = 0;
+    // While a bulk change or scan runs on another thread, which alone may touch the lines:
+    // the list's count when it began, which the count stays meanwhile.
+    std::optional<int> countAside_;
+    // The document is put away while a new list is read, and nothing refills it meanwhile.
+    bool documentAway_ = false;
     QTimer* updateTimer_ = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include "runtime/Application.h"
 
+#include <QScopeGuard>
+
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -257,16 +259,15 @@ void MemoEditor::editQuietly(const std::function<void()>& edits)
 {
     send(SCI_SETUNDOCOLLECTION, 0);
     send(SCI_SETMODEVENTMASK, 0);
-    try {
+    {
+        const auto restore = qScopeGuard([this] {
+            askForChangeNotices();
+            send(SCI_SETUNDOCOLLECTION, 1);
+        });
         edits();
-    } catch (...) {
-        askForChangeNotices();
-        send(SCI_SETUNDOCOLLECTION, 1);
-        throw;
     }
-    askForChangeNotices();
+    // The undo steps from before would now undo the wrong text.
     send(SCI_EMPTYUNDOBUFFER);
-    send(SCI_SETUNDOCOLLECTION, 1);
     sendWholeTextNotice();
 }
 
@@ -277,6 +278,8 @@ void MemoEditor::sendWholeTextNotice()
     QAccessibleTextUpdateEvent notice(this, 0, QString(), text());
     QAccessible::updateAccessibility(&notice);
 }
+
+void MemoEditor::setReadOnly(bool /*readOnly*/) {}
 
 bool MemoEditor::focusNextPrevChild(bool next)
 {

@@ -47,6 +47,10 @@ public:
     void startNewDocument();
     // Runs document edits that keep no undo and send no per-change notice.
     void editQuietly(const std::function<void()>& edits);
+    // The document is read-only while the box's list has moved past it, which only the box
+    // decides (SCI_SETREADONLY); QScintilla's own edits (setText, insert, ...) would lift
+    // that for their length and let text into a document about to be replaced.
+    void setReadOnly(bool readOnly) override;
 
     // Keeps the document's index of where each line starts in UTF-16 units, which the
     // answers to screen readers use, until accessibility is switched off.

@@ -3,6 +3,7 @@
 #include "runtime/AnsiText.h"
 #include "runtime/ErrorBox.h"
 #include "tests/norvale/ScratchFolder.h"
+#include "tests/norvale/listbox/LineMemoTesting.h"
 #include "tests/support/ErrorBoxRecorder.h"
 
 #include <QApplication>
@@ -60,8 +61,8 @@ protected:
     void typeLines(const std::vector<const char*>& lines)
     {
         for (const char* line : lines) {
-            QTest::keyClicks(&form->Memo1->editor(), QString::fromLatin1(line));
-            QTest::keyClick(&form->Memo1->editor(), Qt::Key_Return);
+            QTest::keyClicks(form->Memo1->focusProxy(), QString::fromLatin1(line));
+            QTest::keyClick(form->Memo1->focusProxy(), Qt::Key_Return);
         }
     }
 
@@ -139,10 +140,10 @@ TEST_F(SeedListWindow, TabVisitsTheControlsInOrderFromTheMemo)
 {
     TForm1& window = open();
     QApplication::setActiveWindow(&window);
-    EXPECT_EQ(QApplication::focusWidget(), &window.Memo1->editor());
-    const QWidget* order[] = {window.Button3,         window.Edit1,   window.Button1,
-                              window.Button2,         window.Button4, window.Button5,
-                              &window.Memo1->editor()};
+    const QWidget* editor = window.Memo1->focusProxy();
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    const QWidget* order[] = {window.Button3, window.Edit1,   window.Button1, window.Button2,
+                              window.Button4, window.Button5, editor};
     for (const QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next);
@@ -226,8 +227,8 @@ TEST_F(SeedListWindow, TypingRightAfterAnImportEditsTheImportedList)
     window.Edit1->setText(QStringLiteral("list.txt"));
     window.Button3Click();
     EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"www.a.org", "www.b.org"}));
-    QTest::keyClicks(&window.Memo1->editor(), QStringLiteral("z.org"));
-    QTest::keyClick(&window.Memo1->editor(), Qt::Key_Return);
+    QTest::keyClicks(window.Memo1->focusProxy(), QStringLiteral("z.org"));
+    QTest::keyClick(window.Memo1->focusProxy(), Qt::Key_Return);
     EXPECT_EQ(window.Memo1->lines(), (Lines{"z.org", "www.a.org", "www.b.org"}));
     EXPECT_TRUE(waitForLabel("Gli indirizzi caricati sono : 3"));
     window.Button1Click();
@@ -249,7 +250,8 @@ TEST_F(SeedListWindow, ImportWhoseSaveFailsShowsTheListAndTheError)
 
     EXPECT_EQ(boxes, Lines{"File access denied."});
     EXPECT_TRUE(window.Memo1->documentShown());
-    EXPECT_EQ(window.Memo1->editor().text(), QStringLiteral("www.a.org\r\nwww.b.org\r\n"));
+    EXPECT_EQ(LineMemoTesting::editor(*window.Memo1).text(),
+              QStringLiteral("www.a.org\r\nwww.b.org\r\n"));
     EXPECT_EQ(readFile("firsturls.txt"), records);
 }
 
@@ -410,8 +412,8 @@ TEST_F(SeedListWindow, EveryByteSurvivesLoadAndSave)
 
     TForm1& window = open();
     EXPECT_EQ(window.Memo1->count(), 5);
-    EXPECT_TRUE(window.Memo1->editor().text().contains(QChar(0x240D)));
-    EXPECT_TRUE(window.Memo1->editor().text().contains(QChar(0x240A)));
+    EXPECT_TRUE(LineMemoTesting::editor(*window.Memo1).text().contains(QChar(0x240D)));
+    EXPECT_TRUE(LineMemoTesting::editor(*window.Memo1).text().contains(QChar(0x240A)));
     QTest::mouseClick(window.Button1, Qt::LeftButton);
     EXPECT_EQ(readFile("firsturls.txt"), records);
 }

@@ -24,8 +24,8 @@ int main(int argc, char** argv)
         QTimer::singleShot(0, &window, [&window, &argc, argv] {
             const bool importing = argc > 2 && std::string(argv[1]) == "--import";
             for (int index = importing ? 3 : 1; index < argc; ++index) {
-                QTest::keyClicks(&window.Memo1->editor(), QString::fromUtf8(argv[index]));
-                QTest::keyClick(&window.Memo1->editor(), Qt::Key_Return);
+                QTest::keyClicks(window.Memo1->focusProxy(), QString::fromUtf8(argv[index]));
+                QTest::keyClick(window.Memo1->focusProxy(), Qt::Key_Return);
             }
             std::cout << "ready" << std::endl;
             if (importing) {

@@ -1,6 +1,7 @@
 #include "norvale/logic/LineList.h"
 #include "norvale/listbox/LineMemo.h"
 #include "norvale/listbox/MemoText.h"
+#include "tests/norvale/listbox/LineMemoTesting.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -165,7 +166,7 @@ TEST_F(LineMemoTest, FinalLineBreakIsNotALine)
         int count;
     } rows[] = {{"", 0}, {"a", 1}, {"a\r\n", 1}, {"a\r\n\r\n", 2}, {"a\r\nb", 2}, {"\r\n", 1}};
     for (const auto& row : rows) {
-        memo.editor().setText(QString::fromUtf8(row.text));
+        LineMemoTesting::editor(memo).setText(QString::fromUtf8(row.text));
         EXPECT_EQ(memo.count(), row.count) << row.text;
     }
 }
@@ -174,13 +175,13 @@ TEST_F(LineMemoTest, EditsDropTheKnownLines)
 {
     memo.setLines({"a", "b"});
     EXPECT_EQ(memo.lines(), (Lines{"a", "b"}));
-    memo.editor().setText(QStringLiteral("c\r\n"));
+    LineMemoTesting::editor(memo).setText(QStringLiteral("c\r\n"));
     EXPECT_EQ(memo.lines(), Lines{"c"});
 }
 
 TEST_F(LineMemoTest, AddAfterAnUnfinishedLineStartsANewOne)
 {
-    memo.editor().setText(QStringLiteral("typed"));
+    LineMemoTesting::editor(memo).setText(QStringLiteral("typed"));
     memo.add("added");
     EXPECT_EQ(memo.lines(), (Lines{"typed", "added"}));
 }
@@ -188,7 +189,7 @@ TEST_F(LineMemoTest, AddAfterAnUnfinishedLineStartsANewOne)
 TEST_F(LineMemoTest, TypedTextIsInTheList)
 {
     memo.show();
-    QWidget* editor = &memo.editor();
+    QWidget* editor = &LineMemoTesting::editor(memo);
     // Characters past ASCII arrive as key events that carry their text.
     const auto type = [editor](const char* utf8) {
         QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString::fromUtf8(utf8),
@@ -205,7 +206,7 @@ TEST_F(LineMemoTest, TypedTextIsInTheList)
 // The editor's own answer reaches back to a blank line, which in a list is its start.
 TEST_F(LineMemoTest, InputMethodSeesTheCaretsLine)
 {
-    QsciScintilla& editor = memo.editor();
+    QsciScintilla& editor = LineMemoTesting::editor(memo);
     editor.setText(QString::fromUtf8("first\r\nse\xC3\xA8"
                                      "cond\r\nthird\r\n"));
     editor.setCursorPosition(1, 3);
@@ -224,10 +225,10 @@ TEST_F(LineMemoTest, TabMovesTheFocusAndInsertsNothing)
     window.show();
     QApplication::setActiveWindow(&window);
     windowMemo->setFocus();
-    QTest::keyClick(&windowMemo->editor(), Qt::Key_Tab);
+    QTest::keyClick(&LineMemoTesting::editor(*windowMemo), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), after);
     QTest::keyClick(after, Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget(), &windowMemo->editor());
+    EXPECT_EQ(QApplication::focusWidget(), &LineMemoTesting::editor(*windowMemo));
     EXPECT_EQ(windowMemo->count(), 0);
 }
 
@@ -237,7 +238,7 @@ namespace {
 
 std::string documentOf(LineMemo& memo)
 {
-    return bytesFromMemoText(memo.editor().text().toStdString());
+    return bytesFromMemoText(LineMemoTesting::editor(memo).text().toStdString());
 }
 
 // The editor as a caller that kept it from before would hold it, without the look at it that
@@ -273,7 +274,7 @@ TEST_F(LineMemoTest, EditsRightAfterABulkSetSeeTheNewLines)
         {"remove", [](LineMemo& m) { m.remove(0); }, {"b"}, "b\r\n"},
         {"clear", [](LineMemo& m) { m.clear(); }, {}, ""},
         {"set text",
-         [](LineMemo& m) { m.editor().setText(QStringLiteral("t\r\n")); },
+         [](LineMemo& m) { LineMemoTesting::editor(m).setText(QStringLiteral("t\r\n")); },
          {"t"},
          "t\r\n"},
         {"typed",
@@ -292,7 +293,7 @@ TEST_F(LineMemoTest, EditsRightAfterABulkSetSeeTheNewLines)
     };
     memo.show();
     for (const auto& row : rows) {
-        memo.editor().setText(QStringLiteral("old\r\nolder\r\nold\r\n"));
+        LineMemoTesting::editor(memo).setText(QStringLiteral("old\r\nolder\r\nold\r\n"));
         memo.setLines({"a", "b"});
         row.edit(memo);
         EXPECT_EQ(memo.lines(), row.lines) << row.name;
@@ -308,12 +309,12 @@ TEST_F(LineMemoTest, EditsRightAfterABulkSetSeeTheNewLines)
 TEST_F(LineMemoTest, ListFollowsEditsAnywhereInTheDocument)
 {
     const auto insert = [](LineMemo& m, long position, const char* utf8) {
-        m.editor().SendScintilla(QsciScintillaBase::SCI_INSERTTEXT,
-                                 static_cast<std::uintptr_t>(position), utf8);
+        LineMemoTesting::editor(m).SendScintilla(QsciScintillaBase::SCI_INSERTTEXT,
+                                                 static_cast<std::uintptr_t>(position), utf8);
     };
     const auto erase = [](LineMemo& m, long position, long length) {
-        m.editor().SendScintilla(QsciScintillaBase::SCI_DELETERANGE,
-                                 static_cast<unsigned long>(position), length);
+        LineMemoTesting::editor(m).SendScintilla(QsciScintillaBase::SCI_DELETERANGE,
+                                                 static_cast<unsigned long>(position), length);
     };
     // The document is "alpha\r\nbeta\r\ngamma\r\ndelta\r\n" (positions 0, 7, 13, 20, 27).
     const struct {
@@ -352,12 +353,14 @@ TEST_F(LineMemoTest, ListFollowsEditsAnywhereInTheDocument)
         memo.setLines({"alpha", "beta", "gamma", "delta"});
         memo.updateDocument();
         row.edit(memo);
-        const std::string document = memo.editor().text().toStdString();
+        const std::string document = LineMemoTesting::editor(memo).text().toStdString();
         EXPECT_EQ(memo.lines(), linesFromMemoText(document)) << row.name;
         EXPECT_EQ(memo.count(), static_cast<int>(linesFromMemoText(document).size())) << row.name;
         // A second edit after the read starts from the lines just read.
         insert(memo, 0, "\r\nw");
-        EXPECT_EQ(memo.lines(), linesFromMemoText(memo.editor().text().toStdString())) << row.name;
+        EXPECT_EQ(memo.lines(),
+                  linesFromMemoText(LineMemoTesting::editor(memo).text().toStdString()))
+            << row.name;
     }
 }
 
@@ -368,13 +371,13 @@ TEST_F(LineMemoTest, LongLinesStayWholeInTheListAndShowOnlyTheirStart)
     // Compared without printing: a failure would print megabytes of 'x'.
     const std::size_t shown = LongestShownLine;
     const auto insert = [this](long position, const char* utf8) {
-        memo.editor().SendScintilla(QsciScintillaBase::SCI_INSERTTEXT,
-                                    static_cast<std::uintptr_t>(position), utf8);
+        LineMemoTesting::editor(memo).SendScintilla(QsciScintillaBase::SCI_INSERTTEXT,
+                                                    static_cast<std::uintptr_t>(position), utf8);
     };
     const std::string longLine = std::string(shown, 'x') + "\xE8tail";
     memo.setLines({"a", longLine, "b"});
     memo.updateDocument();
-    EXPECT_TRUE(bytesFromMemoText(memo.editor().text(1).toStdString()) ==
+    EXPECT_TRUE(bytesFromMemoText(LineMemoTesting::editor(memo).text(1).toStdString()) ==
                 std::string(shown, 'x') + "\x85\r\n");
     EXPECT_TRUE(memo.lines() == (Lines{"a", longLine, "b"}));
 
@@ -385,11 +388,12 @@ TEST_F(LineMemoTest, LongLinesStayWholeInTheListAndShowOnlyTheirStart)
     memo.add(longLine);
     EXPECT_TRUE(memo.lines() == (Lines{"a1", longLine, "c", longLine + "2", longLine}));
     insert(0, "0");
-    insert(memo.editor().SendScintilla(QsciScintillaBase::SCI_GETLENGTH), "z");
+    insert(LineMemoTesting::editor(memo).SendScintilla(QsciScintillaBase::SCI_GETLENGTH), "z");
     EXPECT_TRUE(memo.lines() == (Lines{"0a1", longLine, "c", longLine + "2", longLine, "z"}));
 
     // A hand edit of the shown start makes the line what is shown.
-    insert(memo.editor().SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 1), "y");
+    insert(LineMemoTesting::editor(memo).SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 1),
+           "y");
     EXPECT_TRUE(memo.get(1) == "y" + std::string(shown, 'x') + "\x85");
     EXPECT_TRUE(memo.get(3) == longLine + "2");
 }
@@ -407,7 +411,7 @@ TEST_F(LineMemoTest, BulkLinesReachTheDocumentWhenLookedAtOrWhenTheLoopRuns)
              QFocusEvent focus(QEvent::FocusIn);
              QCoreApplication::sendEvent(&heldEditor(m), &focus);
          }},
-        {"editor asked for", [](LineMemo& m) { (void)m.editor(); }},
+        {"editor asked for", [](LineMemo& m) { (void)LineMemoTesting::editor(m); }},
     };
     for (const auto& row : rows) {
         LineMemo fresh;
@@ -416,7 +420,9 @@ TEST_F(LineMemoTest, BulkLinesReachTheDocumentWhenLookedAtOrWhenTheLoopRuns)
         EXPECT_EQ(fresh.count(), 2) << row.name;
         row.look(fresh);
         EXPECT_TRUE(fresh.documentShown()) << row.name;
-        EXPECT_EQ(fresh.editor().SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT), 3) << row.name;
+        EXPECT_EQ(LineMemoTesting::editor(fresh).SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT),
+                  3)
+            << row.name;
         EXPECT_EQ(documentOf(fresh), "a\xE8\r\n\r\r\n") << row.name;
     }
 }
@@ -429,8 +435,8 @@ TEST_F(LineMemoTest, DocumentPutAwayForAReadingShowsTheListAfterIt)
     memo.show();
     memo.setLines({"b.org", "c.org"});
     memo.updateDocument();
-    QTest::keyClicks(&memo.editor(), QStringLiteral("a.org"));
-    QTest::keyClick(&memo.editor(), Qt::Key_Return);
+    QTest::keyClicks(&LineMemoTesting::editor(memo), QStringLiteral("a.org"));
+    QTest::keyClick(&LineMemoTesting::editor(memo), Qt::Key_Return);
     QString shownMeanwhile = QStringLiteral("not looked at");
     int countMeanwhile = -1;
     memo.runWithoutDocument([&] {
@@ -461,7 +467,8 @@ TEST_F(LineMemoTest, WindowsAnswerWhileALargeListFillsTheDocument)
     memo.updateDocument();
     EXPECT_TRUE(answered);
     EXPECT_TRUE(memo.documentShown());
-    EXPECT_EQ(memo.editor().SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT), 1001);
+    EXPECT_EQ(LineMemoTesting::editor(memo).SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT),
+              1001);
     EXPECT_TRUE(memo.lines() == lines);
 }
 
@@ -485,7 +492,7 @@ TEST_F(LineMemoTest, WindowsAnswerWhileALongListChanges)
     lines.emplace_back("added");
     std::sort(lines.begin(), lines.end());
     EXPECT_TRUE(memo.lines() == lines);
-    EXPECT_EQ(linesFromMemoText(memo.editor().text().toStdString()), lines);
+    EXPECT_EQ(linesFromMemoText(LineMemoTesting::editor(memo).text().toStdString()), lines);
 }
 
 // A scan of a long list, as for its repeats, also runs while the windows answer: it sees a
@@ -499,8 +506,8 @@ TEST_F(LineMemoTest, WindowsAnswerWhileALongListIsScanned)
     memo.show();
     memo.setLines(lines);
     memo.updateDocument();
-    memo.editor().setCursorPosition(static_cast<int>(lines.size()), 0);
-    QTest::keyClicks(&memo.editor(), QStringLiteral("typed.it"));
+    LineMemoTesting::editor(memo).setCursorPosition(static_cast<int>(lines.size()), 0);
+    QTest::keyClicks(&LineMemoTesting::editor(memo), QStringLiteral("typed.it"));
     std::atomic<bool> answered = false;
     QTimer::singleShot(0, &memo, [&answered] { answered = true; });
     std::string lastScanned;

@@ -2,11 +2,17 @@
 
 #include "norvale/listbox/LineMemo.h"
 #include "norvale/listbox/MemoText.h"
+#include "runtime/Errors.h"
+#include "tests/norvale/listbox/LineMemoTesting.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <iterator>
+#include <thread>
 
 namespace {
 
@@ -35,6 +41,39 @@ std::string joined(const std::vector<std::string>& pieces)
     return text;
 }
 
+// Every call of the box but the count, each of which would touch the lines or the document.
+struct BoxCall {
+    const char* name;
+    void (*make)(LineMemo& memo);
+};
+
+const BoxCall BoxCalls[] = {
+    {"get", [](LineMemo& memo) { (void)memo.get(0); }},
+    {"view", [](LineMemo& memo) { (void)memo.view(); }},
+    {"put", [](LineMemo& memo) { memo.put(0, "called"); }},
+    {"add", [](LineMemo& memo) { memo.add("called"); }},
+    {"remove", [](LineMemo& memo) { memo.remove(0); }},
+    {"clear", [](LineMemo& memo) { memo.clear(); }},
+    {"setLines", [](LineMemo& memo) { memo.setLines({"called"}); }},
+    {"changeLines",
+     [](LineMemo& memo) { memo.changeLines([](LineStore& lines) { lines.clear(); }); }},
+    {"scanLines", [](LineMemo& memo) { memo.scanLines([](const LineStore&) {}); }},
+    {"removeLines", [](LineMemo& memo) { memo.removeLines({0}); }},
+    {"requireRoomFor", [](LineMemo& memo) { memo.requireRoomFor({"called"}); }},
+    {"updateDocument", [](LineMemo& memo) { memo.updateDocument(); }},
+    {"runWithoutDocument", [](LineMemo& memo) { memo.runWithoutDocument([] {}); }},
+    {"scanWhileShowing", [](LineMemo& memo) { memo.scanWhileShowing([](const LineStore&) {}); }},
+};
+
+// Waits, on the thread aside, until the call has been made on the box's thread, or five
+// seconds when the work never went aside and the call cannot come meanwhile.
+void waitUntilSet(const std::atomic<bool>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+}
+
 } // namespace
 
 ListSequence::ListSequence(LineMemo& memo, Chooser choose) : memo_(memo), choose_(std::move(choose))
@@ -42,7 +81,7 @@ ListSequence::ListSequence(LineMemo& memo, Chooser choose) : memo_(memo), choose
 
 std::string ListSequence::step()
 {
-    switch (choose_(13)) {
+    switch (choose_(14)) {
     case 0:
         return put();
     case 1:
@@ -66,6 +105,9 @@ std::string ListSequence::step()
         const std::string deleted = deleteTyped();
         return deleted + ", then " + typeText();
     }
+    case 13:
+        // A long list's change costs far more than any other step.
+        return choose_(4) == 0 ? changeAside() : scanAside();
     default:
         return turnTheLoop();
     }
@@ -73,6 +115,8 @@ std::string ListSequence::step()
 
 std::string ListSequence::difference()
 {
+    if (!failure_.empty())
+        return failure_;
     const LineStore& lines = memo_.view();
     const LineStore& expected = model_.view();
     if (lines.size() != expected.size())
@@ -86,7 +130,7 @@ std::string ListSequence::difference()
     shown.reserve(expected.size());
     for (const std::string_view line : expected)
         shown.push_back(shownOf(line));
-    if (linesFromMemoText(memo_.editor().text().toStdString()) != shown)
+    if (linesFromMemoText(LineMemoTesting::editor(memo_).text().toStdString()) != shown)
         return "the editor shows other lines";
     return {};
 }
@@ -194,7 +238,7 @@ std::string ListSequence::reverse()
 
 bool ListSequence::documentEndsInLineBreak()
 {
-    QsciScintilla& editor = memo_.editor();
+    QsciScintilla& editor = LineMemoTesting::editor(memo_);
     const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     return length > 0 && editor.SendScintilla(QsciScintillaBase::SCI_GETCHARAT,
                                               static_cast<unsigned long>(length - 1)) == '\n';
@@ -202,7 +246,7 @@ bool ListSequence::documentEndsInLineBreak()
 
 long ListSequence::positionOf(int line, std::size_t column)
 {
-    QsciScintilla& editor = memo_.editor();
+    QsciScintilla& editor = LineMemoTesting::editor(memo_);
     const std::string before = shownOf(model_.get(line)).substr(0, column);
     return editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
                                 static_cast<unsigned long>(line)) +
@@ -213,7 +257,7 @@ long ListSequence::positionOf(int line, std::size_t column)
 // text where what it shows is left as it was.
 std::string ListSequence::typeText()
 {
-    QsciScintilla& editor = memo_.editor();
+    QsciScintilla& editor = LineMemoTesting::editor(memo_);
     const std::string typed = typedText();
     const int count = model_.count();
     const int line = count == 0 ? 0 : static_cast<int>(choose_(static_cast<std::size_t>(count)));
@@ -268,8 +312,9 @@ std::string ListSequence::deleteTyped()
         return "delete skipped";
     const bool endsInLineBreak = documentEndsInLineBreak();
     const long start = positionOf(first, from);
-    memo_.editor().SendScintilla(QsciScintillaBase::SCI_DELETERANGE,
-                                 static_cast<unsigned long>(start), positionOf(last, to) - start);
+    LineMemoTesting::editor(memo_).SendScintilla(QsciScintillaBase::SCI_DELETERANGE,
+                                                 static_cast<unsigned long>(start),
+                                                 positionOf(last, to) - start);
     if (rest == firstShown)
         rest = model_.get(first);
     else if (rest == lastShown)
@@ -287,4 +332,76 @@ std::string ListSequence::turnTheLoop()
 {
     QCoreApplication::processEvents();
     return "event loop";
+}
+
+// A bulk change of a list long enough for a thread of its own: the list and empty lines
+// after it, which the change drops again.
+std::string ListSequence::changeAside()
+{
+    LineStore lines = model_.view();
+    const std::size_t kept = lines.size();
+    lines.insert(kept, std::vector<std::string_view>(LineMemo::LinesWorthAThread));
+    memo_.setLines(std::move(lines));
+    return "change aside, calling " + callWhileAside([&](const std::function<void()>& waitForCall) {
+               memo_.changeLines(
+                   [&](LineStore& all) {
+                       waitForCall();
+                       all.erase(kept, all.size());
+                   },
+                   LineList::NewPairs::None);
+           });
+}
+
+// A scan beside the document's refill, as the save after an import.
+std::string ListSequence::scanAside()
+{
+    std::vector<std::string> scanned;
+    const std::string call = callWhileAside([&](const std::function<void()>& waitForCall) {
+        memo_.scanWhileShowing([&](const LineStore& lines) {
+            waitForCall();
+            scanned = lines.strings();
+        });
+    });
+    if (failure_.empty() && scanned != model_.lines())
+        failure_ = "the scan aside saw other lines";
+    return "scan aside, calling " + call;
+}
+
+std::string ListSequence::callWhileAside(const AsideWork& work)
+{
+    const std::size_t call = choose_(std::size(BoxCalls));
+    const int countBefore = memo_.count();
+    std::atomic<bool> called = false;
+    std::string outcome;
+    QMetaObject::invokeMethod(
+        &memo_,
+        [&] {
+            outcome = callRefused(call, countBefore);
+            called = true;
+        },
+        Qt::QueuedConnection);
+    work([&called] { waitUntilSet(called); });
+    if (!called) {
+        // The call is made now, after the work, so that it does not outlive the step.
+        QCoreApplication::processEvents();
+        outcome = "made only after the work aside";
+    }
+    if (failure_.empty() && !outcome.empty())
+        failure_ = std::string(BoxCalls[call].name) + " " + outcome;
+    return BoxCalls[call].name;
+}
+
+std::string ListSequence::callRefused(std::size_t call, int countBefore)
+{
+    try {
+        BoxCalls[call].make(memo_);
+    } catch (const runtime::Error& error) {
+        if (std::string_view(error.what()) != LineMemo::BusyText)
+            return std::string("failed: ") + error.what();
+        if (memo_.count() != countBefore)
+            return "left the count at " + std::to_string(memo_.count()) + ", not " +
+                   std::to_string(countBefore);
+        return {};
+    }
+    return "was not refused";
 }

@@ -29,8 +29,8 @@ TEST_F(HeldSeedListWindow, SaveWhileTheCrawlerHoldsTheListShowsCode32AndKeepsThe
     ErrorBoxRecorder recorder;
     TForm1 window;
     window.show();
-    QTest::keyClicks(&window.Memo1->editor(), QStringLiteral("new.org"));
-    QTest::keyClick(&window.Memo1->editor(), Qt::Key_Return);
+    QTest::keyClicks(window.Memo1->focusProxy(), QStringLiteral("new.org"));
+    QTest::keyClick(window.Memo1->focusProxy(), Qt::Key_Return);
     {
         const HeldFile crawler(systemtesting::pathOf(HOLD_FILE).native(), "firsturls.txt", "rw",
                                120000);
