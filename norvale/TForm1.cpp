@@ -6,6 +6,7 @@
 #include "norvale/logic/SeedFiles.h"
 #include "runtime/AnsiText.h"
 #include "runtime/Application.h"
+#include "runtime/AsideAnswering.h"
 #include "runtime/Controls.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/IntegerText.h"

@@ -1,6 +1,6 @@
 #include "runtime/SessionEnd.h"
 
-#include "runtime/Application.h"
+#include "runtime/AsideAnswering.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/StopRequests.h"
 

@@ -3,7 +3,7 @@
 #include "norvale/listbox/LineMemoAccessible.h"
 #include "norvale/listbox/MemoEditor.h"
 #include "norvale/listbox/MemoText.h"
-#include "runtime/Application.h"
+#include "runtime/AsideAnswering.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/Errors.h"
 #include "runtime/Memory.h"

@@ -1,6 +1,6 @@
 #include "norvale/listbox/MemoEditor.h"
 
-#include "runtime/Application.h"
+#include "runtime/AsideAnswering.h"
 
 #include <QScopeGuard>
 

@@ -1,4 +1,4 @@
-#include "runtime/Application.h"
+#include "runtime/AsideAnswering.h"
 
 #include <QCoreApplication>
 

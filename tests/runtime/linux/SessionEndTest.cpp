@@ -1,5 +1,5 @@
 #include "runtime/SessionEnd.h"
-#include "runtime/Application.h"
+#include "runtime/AsideAnswering.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/Errors.h"
 
