@@ -17,7 +17,7 @@ TEST(ToolEnvironment, ProgramsItStartsGetTheStyleVariableTheUserGaveIt)
 {
     const std::optional<QString> styles[] = {std::nullopt, QStringLiteral("fusion"), QString()};
     for (const std::optional<QString>& style : styles) {
-        const std::string expected = style ? "=" + style->toStdString() : "unset";
+        const std::string expected = style ? (QLatin1Char('=') + *style).toStdString() : "unset";
         SCOPED_TRACE(expected);
         TestFolder folder;
         const std::string crawler = folder.path("Crawler.exe");
