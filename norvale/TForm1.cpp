@@ -115,8 +115,9 @@ void TForm1::placeControls()
     Image1->setGeometry(Panel3->contentsRect());
 
     Panel2->setGeometry(0, 41, 341, 67);
-    Label1->move(8, 1);
-    Label1->adjustSize();
+    // The count's label spans its row, so that a count of more digits needs no new size: a
+    // sizing would measure the text again at every line typed.
+    Label1->setGeometry(8, 1, Panel2->contentsRect().right() + 1 - 8, Label1->sizeHint().height());
     Button3->setGeometry(8, 18, 121, 17);
     Edit1->setGeometry(136, 18, 193, 21);
     Button1->setGeometry(8, 42, 105, 17);
@@ -144,7 +145,6 @@ void TForm1::setCountText()
     if (Label1->text() == text)
         return;
     Label1->setText(text);
-    Label1->adjustSize();
 }
 
 void TForm1::FormCreate()

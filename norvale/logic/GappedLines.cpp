@@ -52,13 +52,17 @@ void GappedLines::moveGapTo(std::size_t index)
     const auto at = [&places](std::size_t place) {
         return places.begin() + static_cast<std::ptrdiff_t>(place);
     };
-    if (index < gapStart_)
-        std::move_backward(at(index), at(gapStart_), at(gapEnd_));
-    else
-        std::move(at(gapEnd_), at(gapEnd_ + index - gapStart_), at(gapStart_));
     const std::size_t length = gapLength();
-    // A pack copies only what the places show.
-    std::fill(at(index), at(index + length), std::string_view());
+    // A pack copies only what the places show, so the places the lines moved out of, now
+    // the gap's, are cleared; the rest of the gap is clear already, and a key typed needs
+    // no clearing of all of it.
+    if (index < gapStart_) {
+        std::move_backward(at(index), at(gapStart_), at(gapEnd_));
+        std::fill(at(index), at(std::min(gapStart_, index + length)), std::string_view());
+    } else {
+        std::move(at(gapEnd_), at(gapEnd_ + index - gapStart_), at(gapStart_));
+        std::fill(at(std::max(gapEnd_, index)), at(index + length), std::string_view());
+    }
     gapStart_ = index;
     gapEnd_ = index + length;
 }
