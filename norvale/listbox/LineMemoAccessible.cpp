@@ -74,8 +74,7 @@ MemoEditor& LineMemoAccessible::editor() const
 
 long LineMemoAccessible::send(unsigned int message, long wParam, long lParam) const
 {
-    // Scintilla's calls take an unsigned first argument that is a position or a line here.
-    return editor().send(message, static_cast<unsigned long>(wParam), lParam);
+    return editor().sendAt(message, wParam, lParam);
 }
 
 std::pair<int, int> LineMemoAccessible::lineOffsets(long line) const

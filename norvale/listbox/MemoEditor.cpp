@@ -34,12 +34,6 @@ constexpr std::size_t BytesWorthAThread = 8 << 20;
 
 constexpr long Utf16 = QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16;
 
-// Scintilla's calls take an unsigned first argument that is a position or a line here.
-long ask(const MemoEditor& editor, unsigned int message, long wParam = 0, long lParam = 0)
-{
-    return editor.send(message, static_cast<unsigned long>(wParam), lParam);
-}
-
 } // namespace
 
 MemoEditor::MemoEditor(QWidget* parent)
@@ -89,6 +83,11 @@ long MemoEditor::send(unsigned int message, unsigned long wParam, long lParam) c
     return static_cast<long>(sendDirect(message, wParam, lParam));
 }
 
+long MemoEditor::sendAt(unsigned int message, long at, long lParam) const
+{
+    return send(message, static_cast<unsigned long>(at), lParam);
+}
+
 void* MemoEditor::sendForPointer(unsigned int message, unsigned long wParam, long lParam) const
 {
     return reinterpret_cast<void*>(sendDirect(message, wParam, lParam));
@@ -106,18 +105,18 @@ std::string_view MemoEditor::lineText(long line) const
 
 int MemoEditor::offsetOf(long position) const
 {
-    const long line = ask(*this, SCI_LINEFROMPOSITION, position);
-    const long lineStart = ask(*this, SCI_POSITIONFROMLINE, line);
-    return static_cast<int>(ask(*this, SCI_INDEXPOSITIONFROMLINE, line, Utf16) +
-                            ask(*this, SCI_COUNTCODEUNITS, lineStart, position));
+    const long line = sendAt(SCI_LINEFROMPOSITION, position);
+    const long lineStart = sendAt(SCI_POSITIONFROMLINE, line);
+    return static_cast<int>(sendAt(SCI_INDEXPOSITIONFROMLINE, line, Utf16) +
+                            sendAt(SCI_COUNTCODEUNITS, lineStart, position));
 }
 
 long MemoEditor::positionOf(int offset) const
 {
-    const long line = ask(*this, SCI_LINEFROMINDEXPOSITION, offset, Utf16);
-    const long lineStart = ask(*this, SCI_POSITIONFROMLINE, line);
-    const long lineOffset = ask(*this, SCI_INDEXPOSITIONFROMLINE, line, Utf16);
-    return ask(*this, SCI_POSITIONRELATIVECODEUNITS, lineStart, offset - lineOffset);
+    const long line = sendAt(SCI_LINEFROMINDEXPOSITION, offset, Utf16);
+    const long lineStart = sendAt(SCI_POSITIONFROMLINE, line);
+    const long lineOffset = sendAt(SCI_INDEXPOSITIONFROMLINE, line, Utf16);
+    return sendAt(SCI_POSITIONRELATIVECODEUNITS, lineStart, offset - lineOffset);
 }
 
 QString MemoEditor::documentText(long start, long end) const

@@ -12,9 +12,9 @@
 // keeps no styles; it has no margins and only a horizontal scroll bar, never wraps, and Tab
 // moves the focus instead of inserting a tab.
 //
-// Screen readers are told of each change, the caret and the selection, in offsets found through the
-// document's line index, so that an edit at the end of a long list costs
-// what one at its start does; a whole-document replacement sends one notice.
+// Screen readers are told of each change, the caret and the selection, in offsets found
+// through the document's line index, so that an edit at the end of a long list costs what
+// one at its start does; a whole-document replacement sends one notice.
 class MemoEditor : public QsciScintilla, private QAccessible::ActivationObserver {
 public:
     explicit MemoEditor(QWidget* parent = nullptr);
@@ -25,6 +25,9 @@ public:
     // go through Scintilla's direct entry, whose answer is as wide as a pointer.
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
     void* sendForPointer(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
+    // The same for the calls whose first argument, unsigned to Scintilla, is a position or
+    // a line.
+    long sendAt(unsigned int message, long at, long lParam = 0) const;
     long lineCount() const { return send(SCI_GETLINECOUNT); }
     // A document line's text, without its line end.
     std::string_view lineText(long line) const;
