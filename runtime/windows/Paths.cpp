@@ -2,14 +2,11 @@
 
 #include "runtime/windows/WideNames.h"
 
-#include <algorithm>
-
 namespace runtime {
 
 std::string toSystemPath(std::string name)
 {
-    std::replace(name.begin(), name.end(), '/', '\\');
-    return system::fromWide(system::fullSystemPath(system::toWide(name)));
+    return system::fromWide(system::wideSystemName(name));
 }
 
 } // namespace runtime

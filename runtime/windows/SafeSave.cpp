@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <windows.h>
 
 namespace runtime {
@@ -51,20 +52,15 @@ std::string savedFileOf(const std::string& name)
                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         raiseSystemError(static_cast<int>(::GetLastError()), name);
-    std::wstring target(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = ::GetFinalPathNameByHandleW(
-            file, target.data(), static_cast<DWORD>(target.size()), FILE_NAME_NORMALIZED);
-        const DWORD failure = length == 0 ? ::GetLastError() : 0;
-        if (length == 0 || length < target.size()) {
-            ::CloseHandle(file);
-            if (failure != 0)
-                raiseSystemError(static_cast<int>(failure), name);
-            target.resize(length);
-            return system::fromWide(target);
-        }
-        target.resize(length);
-    }
+    const std::optional<std::wstring> target =
+        system::filledBy([file](wchar_t* buffer, DWORD size) {
+            return ::GetFinalPathNameByHandleW(file, buffer, size, FILE_NAME_NORMALIZED);
+        });
+    const DWORD failure = target ? 0 : ::GetLastError();
+    ::CloseHandle(file);
+    if (!target)
+        raiseSystemError(static_cast<int>(failure), name);
+    return system::fromWide(*target);
 }
 
 // A new file inherits the access rules of its folder, which are the user's where the folder is.

@@ -1,9 +1,6 @@
 #include "runtime/windows/WideNames.h"
 
-#include "runtime/Paths.h"
-
 #include <algorithm>
-#include <windows.h>
 
 namespace runtime::system {
 
@@ -41,17 +38,12 @@ std::wstring fullSystemPath(const std::wstring& name)
 {
     if (name.empty() || name.starts_with(L"\\\\?\\") || name.starts_with(L"\\\\.\\"))
         return name;
-    std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            ::GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (length == 0)
-            return name;
-        const bool fits = length < full.size();
-        full.resize(length);
-        if (fits)
-            break;
-    }
+    const std::optional<std::wstring> filled = filledBy([&name](wchar_t* buffer, DWORD size) {
+        return ::GetFullPathNameW(name.c_str(), size, buffer, nullptr);
+    });
+    if (!filled)
+        return name;
+    const std::wstring& full = *filled;
     // A device ("\\.\COM1") is no path to lengthen.
     if (full.starts_with(L"\\\\.\\") || full.starts_with(L"\\\\?\\"))
         return full;
@@ -62,7 +54,7 @@ std::wstring fullSystemPath(const std::wstring& name)
 
 std::wstring wideSystemName(const std::string& name)
 {
-    return toWide(toSystemPath(name));
+    return fullSystemPath(wideShellName(name));
 }
 
 std::wstring wideShellName(const std::string& name)
