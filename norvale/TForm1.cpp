@@ -12,6 +12,7 @@
 #include "runtime/IntegerText.h"
 #include "runtime/SystemNames.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -26,6 +27,10 @@
 namespace {
 
 const char* const CountText = "Gli indirizzi caricati sono : ";
+const char* const RestoredText =
+    "La lista \xE8 stata ripristinata dalla copia lasciata da un salvataggio interrotto";
+const char* const KeptUnreadText =
+    "La lista su disco non era stata letta all'avvio: \xE8 conservata come ";
 
 } // namespace
 
@@ -45,6 +50,12 @@ TForm1::~TForm1()
 {
     Timer1->stop();
     destruction_.run();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (!destruction_.tryRun())
+        event->ignore();
 }
 
 void TForm1::createControls()
@@ -149,8 +160,16 @@ void TForm1::setCountText()
 
 void TForm1::FormCreate()
 {
-    LoadSeedList(*Memo1);
+    const SeedListRepair repair = seedPair_.load(*Memo1);
     setCountText();
+    if (repair == SeedListRepair::KeptCopyRestored)
+        runtime::showErrorBox(this, RestoredText);
+}
+
+void TForm1::tellWhereUnreadListWent(const std::optional<std::string>& keptAs)
+{
+    if (keptAs)
+        runtime::showErrorBox(this, KeptUnreadText + ("\"" + *keptAs + "\""));
 }
 
 void TForm1::FormDestroy()
@@ -166,7 +185,7 @@ void TForm1::Timer1Timer()
 
 void TForm1::Button1Click()
 {
-    SaveSeedList(*Memo1);
+    tellWhereUnreadListWent(seedPair_.save(Memo1->view()));
 }
 
 void TForm1::Button2Click()
@@ -184,7 +203,11 @@ void TForm1::Button3Click()
             // The save and the refill run side by side, and the window answers until both
             // have ended. When both fail, the save's error is the one shown: the files are
             // what must not go wrong unnoticed.
-            Memo1->scanWhileShowing(saveSeedLines);
+            std::optional<std::string> kept;
+            Memo1->scanWhileShowing([this, &kept](const LineStore& lines) {
+                kept = seedPair_.save(lines);
+            });
+            tellWhereUnreadListWent(kept);
         },
         [this](const std::function<void()>& read, ReadingProgress& progress) {
             // Meanwhile the count shows the lines read so far, and the box is empty, so that

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "norvale/logic/SeedFiles.h"
 #include "runtime/SessionEnd.h"
 
 #include <QWidget>
@@ -10,6 +11,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QCloseEvent;
 class QTimer;
 
 // The seed-list manager's one window. Memo1 is the list: what the user types and what the
@@ -49,15 +51,23 @@ public:
     LineMemo* Memo1 = nullptr;
     QTimer* Timer1 = nullptr;
 
+protected:
+    // The close box, Alt+F4 and a request to close save while the window is there, as
+    // "Esci" does, so that a refused save leaves the window and its list open.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void createControls();
     void describeControls();
     void connectControls();
     void placeControls();
     void setCountText();
+    // A save may have moved a list file that the start could not read.
+    void tellWhereUnreadListWent(const std::optional<std::string>& keptAs);
 
     // The reading of an import under way, whose lines the count shows; null when none is.
     const ReadingProgress* reading_ = nullptr;
+    SeedPair seedPair_;
     // Saves once: when the window goes, or first when the session ends.
     runtime::DestructionHandler destruction_{this, [this] { FormDestroy(); }};
 };

@@ -116,6 +116,10 @@ private:
 // syncFolderOf() (SafeSave.h).
 void replaceFile(const std::string& source, const std::string& target);
 
+// Gives a file another name in the same folder; a file that already has the new name is
+// not replaced but refused.
+void renameFile(const std::string& source, const std::string& target);
+
 // The size of the file in bytes, or nothing when there is no such file.
 std::optional<std::int64_t> existingFileSize(const std::string& name);
 

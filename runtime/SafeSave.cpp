@@ -4,17 +4,21 @@
 #include "runtime/Errors.h"
 #include "runtime/System.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <filesystem>
 #include <string_view>
+#include <thread>
 
 namespace runtime {
 namespace {
 
-// "<target>.zebrik-save-<pid>-<count>.tmp": a form no user gives a file, so that the
-// clean-up never takes a user's own dated copy for a dead save's.
+// "<target>.zebrik-save-<pid>-<count>.tmp" for a new file, "<target>.zebrik-kept-..." for
+// an old one moved out of the way: forms no user gives a file, so that the clean-up never
+// takes a user's own dated copy for a dead save's.
 const std::string_view AsideMark = ".zebrik-save-";
+const std::string_view KeptMark = ".zebrik-kept-";
 const std::string_view AsideSuffix = ".tmp";
 
 // The whole of `digits` as a positive number without a sign or a leading zero, or 0.
@@ -27,13 +31,13 @@ int positiveNumber(std::string_view digits)
     return error == std::errc() && end == digits.data() + digits.size() ? number : 0;
 }
 
-// The process id in an aside name of `target`, or 0 when `name` is not one.
-int asideOwner(std::string_view name, std::string_view target)
+// The process id in a name of `target` with this mark, or 0 when `name` is not one.
+int markedOwner(std::string_view name, std::string_view target, std::string_view mark)
 {
-    if (!name.starts_with(target) || !name.substr(target.size()).starts_with(AsideMark) ||
+    if (!name.starts_with(target) || !name.substr(target.size()).starts_with(mark) ||
         !name.ends_with(AsideSuffix))
         return 0;
-    const std::size_t first = target.size() + AsideMark.size();
+    const std::size_t first = target.size() + mark.size();
     if (name.size() < first + AsideSuffix.size())
         return 0;
     const std::string_view numbers = name.substr(first, name.size() - first - AsideSuffix.size());
@@ -57,27 +61,135 @@ std::filesystem::path folderIdentityOf(const std::string& name)
     return system::comparablePath(failure ? given : folder);
 }
 
+std::string markedName(const std::string& target, std::string_view mark)
+{
+    static std::atomic<unsigned> count = 0;
+    return target + std::string(mark) + std::to_string(system::currentProcessId()) + "-" +
+           std::to_string(++count) + std::string(AsideSuffix);
+}
+
+bool isAbandoned(int owner)
+{
+    return owner > 0 && (owner == system::currentProcessId() || system::processHasEnded(owner));
+}
+
+// The names beside `target` that saves of ended processes left with this mark.
+std::vector<std::string> abandoned(const std::string& target, std::string_view mark)
+{
+    const std::string name = system::nameOf(system::pathOf(target).filename());
+    const std::filesystem::path folder = system::folderOf(target);
+    std::vector<std::string> names;
+    for (const std::filesystem::path& entry : system::fileNamesIn(folder)) {
+        if (isAbandoned(markedOwner(system::nameOf(entry), name, mark)))
+            names.push_back(system::nameOf(folder / entry));
+    }
+    return names;
+}
+
+std::filesystem::file_time_type lastWriteOf(const std::string& name)
+{
+    std::error_code failure;
+    return std::filesystem::last_write_time(system::pathOf(name), failure);
+}
+
 } // namespace
 
 std::string asideName(const std::string& target)
 {
-    static std::atomic<unsigned> count = 0;
-    return target + std::string(AsideMark) + std::to_string(system::currentProcessId()) + "-" +
-           std::to_string(++count) + std::string(AsideSuffix);
+    return markedName(target, AsideMark);
+}
+
+std::string keptCopyName(const std::string& target)
+{
+    return markedName(target, KeptMark);
 }
 
 void removeAbandonedAsides(const std::string& target)
 {
-    const std::string name = system::nameOf(system::pathOf(target).filename());
-    const std::filesystem::path folder = system::folderOf(target);
-    for (const std::filesystem::path& entry : system::fileNamesIn(folder)) {
-        const int owner = asideOwner(system::nameOf(entry), name);
-        if (owner > 0 && (owner == system::currentProcessId() || system::processHasEnded(owner))) {
+    for (const std::string_view mark : {AsideMark, KeptMark}) {
+        for (const std::string& name : abandoned(target, mark)) {
+            if (!existingFileSize(target))
+                return;
             try {
-                removeFile(system::nameOf(folder / entry));
+                removeFile(name);
             } catch (const Error&) {
             }
         }
+    }
+}
+
+bool restoreKeptCopy(const std::string& target)
+{
+    if (existingFileSize(target))
+        return false;
+    std::vector<std::string> kept = abandoned(target, KeptMark);
+    const auto newest = std::max_element(kept.begin(), kept.end(),
+                                         [](const std::string& one, const std::string& other) {
+                                             return lastWriteOf(one) < lastWriteOf(other);
+                                         });
+    if (newest == kept.end())
+        return false;
+    replaceFile(*newest, target);
+    syncFolderOf(target);
+    return true;
+}
+
+HeldFileWait::HeldFileWait(std::chrono::milliseconds limit)
+    : end_(std::min(end(), std::chrono::steady_clock::now() + limit)), outer_(current())
+{
+    current() = this;
+}
+
+HeldFileWait::~HeldFileWait()
+{
+    current() = outer_;
+}
+
+HeldFileWait*& HeldFileWait::current()
+{
+    thread_local HeldFileWait* wait = nullptr;
+    return wait;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::atomic<Clock::rep>& capOfAllWaits()
+{
+    static std::atomic<Clock::rep> cap = Clock::time_point::max().time_since_epoch().count();
+    return cap;
+}
+
+} // namespace
+
+Clock::time_point HeldFileWait::end()
+{
+    const Clock::time_point cap{Clock::duration(capOfAllWaits().load())};
+    const Clock::time_point own = current() ? current()->end_ : Clock::now() + Limit;
+    return std::min(own, cap);
+}
+
+void retryWhileHeld(const std::function<void()>& attempt)
+{
+    const Clock::time_point end = HeldFileWait::end();
+    for (;;) {
+        try {
+            attempt();
+            return;
+        } catch (const IoError& error) {
+            if (error.code() != IoCode::SharingViolation || Clock::now() >= end)
+                throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+void HeldFileWait::capAll(std::chrono::milliseconds limit)
+{
+    const Clock::rep cap = (Clock::now() + limit).time_since_epoch().count();
+    Clock::rep old = capOfAllWaits().load();
+    while (cap < old && !capOfAllWaits().compare_exchange_weak(old, cap)) {
     }
 }
 

@@ -69,4 +69,15 @@ void DestructionHandler::run()
     guard(window_, handler_);
 }
 
+bool DestructionHandler::tryRun()
+{
+    if (ran_)
+        return true;
+    guard(window_, [this] {
+        handler_();
+        ran_ = true;
+    });
+    return ran_;
+}
+
 } // namespace runtime

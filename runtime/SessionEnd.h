@@ -29,6 +29,9 @@ public:
 
     // Runs the handler unless it has run.
     void run();
+    // The same, but a failure, shown in the error box, leaves it to run again: returns
+    // whether it has run to its end.
+    bool tryRun();
     QWidget* window() const { return window_; }
 
 private:

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <vector>
 
@@ -220,7 +221,10 @@ void readRecords(runtime::ByteFile& file, std::size_t first, std::size_t count, 
 LineStore readSeedList()
 {
     runtime::ByteFile file;
-    file.openExisting(SeedListFileName);
+    {
+        const runtime::HeldFileWait wait;
+        runtime::retryWhileHeld([&file] { file.openExisting(SeedListFileName); });
+    }
     const auto count = static_cast<std::size_t>(file.size() / RecordSize);
     std::array<LineStore, 2> halves;
     runtime::runInTwoHalves(count, SmallestSplitLoad, [&](std::size_t first, std::size_t last) {
@@ -244,6 +248,32 @@ void appendLines(LineList& List, LineStore lines)
     List.changeLines([&lines](LineStore& combined) { combined.append(std::move(lines)); });
 }
 
+// "<name>.YYYY-MM-DD-hhmmss", in local time, with "-2", "-3"... after it when a file of that
+// name is there already.
+std::string datedName(const std::string& name, int attempt)
+{
+    const std::time_t now = std::time(nullptr);
+    std::array<char, 32> stamp{};
+    std::strftime(stamp.data(), stamp.size(), "%Y-%m-%d-%H%M%S", std::localtime(&now));
+    return name + "." + stamp.data() + (attempt > 1 ? "-" + std::to_string(attempt) : "");
+}
+
+// Moves `name` to a dated name beside it and returns that name, or nothing when there is no
+// such file any more.
+std::optional<std::string> keepUnderDatedName(const std::string& name)
+{
+    if (!runtime::existingFileSize(name))
+        return std::nullopt;
+    const runtime::HeldFileWait wait;
+    for (int attempt = 1;; ++attempt) {
+        const std::string dated = datedName(name, attempt);
+        if (runtime::existingFileSize(dated))
+            continue;
+        runtime::retryWhileHeld([&] { runtime::renameFile(name, dated); });
+        return dated;
+    }
+}
+
 } // namespace
 
 TSeedRecord StringToSeedRecord(std::string_view Text)
@@ -258,10 +288,14 @@ std::string SeedRecordToString(const TSeedRecord& Record)
     return std::string(recordText(Record.bytes.data()));
 }
 
-void LoadSeedList(LineList& List)
+SeedListRepair LoadSeedList(LineList& List)
 {
+    const SavedPair pair;
+    const bool restored = runtime::restoreKeptCopy(pair.list);
+    runtime::restoreKeptCopy(pair.index);
     appendLines(List, readSeedList());
     repairIndex();
+    return restored ? SeedListRepair::KeptCopyRestored : SeedListRepair::None;
 }
 
 void SaveSeedList(const LineList& List)
@@ -271,6 +305,7 @@ void SaveSeedList(const LineList& List)
 
 void saveSeedLines(const LineStore& lines)
 {
+    const runtime::HeldFileWait wait;
     const SavedPair pair;
     requireWritableIfPresent(pair.list);
     requireWritableIfPresent(pair.index);
@@ -290,4 +325,27 @@ void saveSeedLines(const LineStore& lines)
         throw;
     }
     discard(previousIndex);
+}
+
+SeedListRepair SeedPair::load(LineList& list)
+{
+    try {
+        return LoadSeedList(list);
+    } catch (const runtime::IoError& error) {
+        // A list the start may not open, a save may not replace either.
+        unreadListOnDisk_ = error.code() != runtime::IoCode::FileNotFound &&
+                            error.code() != runtime::IoCode::AccessDenied;
+        throw;
+    }
+}
+
+std::optional<std::string> SeedPair::save(const LineStore& lines)
+{
+    std::optional<std::string> datedName;
+    if (unreadListOnDisk_) {
+        datedName = keepUnderDatedName(runtime::savedFileOf(SeedListFileName));
+        unreadListOnDisk_ = false;
+    }
+    saveSeedLines(lines);
+    return datedName;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,10 +31,33 @@ TSeedRecord StringToSeedRecord(std::string_view Text);
 // The bytes before the first zero byte, looking at all 256: a full record keeps its CR LF.
 std::string SeedRecordToString(const TSeedRecord& Record);
 
-// Appends the records of "firsturls.txt"; a partial record at the end is ignored.
-// Then repairs a torn pair.
-void LoadSeedList(LineList& List);
+// What a start put right before it read the list, for the user to hear of.
+enum class SeedListRepair {
+    None,
+    // A save that died in the middle of a replace had moved a seed file out of the way: the
+    // copy it kept is back in place.
+    KeptCopyRestored
+};
+
+// Appends the records of "firsturls.txt"; a partial record at the end is ignored. A seed file
+// that a save that died had moved aside is put back first, and a torn pair repaired after.
+// A program that holds the list is waited for a while.
+SeedListRepair LoadSeedList(LineList& List);
 // Rewrites both files from the list.
 void SaveSeedList(const LineList& List);
 // The same from the lines themselves; touches no list, so it may run beside the window.
 void saveSeedLines(const LineStore& lines);
+
+// The seed files of one window. A list file that the window's start found but could not
+// read (a program held it past the wait, a network share failed) is never written over:
+// the first save gives it a dated name first ("firsturls.txt.2024-01-05-093000").
+class SeedPair {
+public:
+    // LoadSeedList, noting a list file that is there but could not be read.
+    SeedListRepair load(LineList& list);
+    // saveSeedLines; returns the dated name the unread list file now has, if it had to move.
+    std::optional<std::string> save(const LineStore& lines);
+
+private:
+    bool unreadListOnDisk_ = false;
+};

@@ -6,6 +6,7 @@
 #include "runtime/linux/FileOwner.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -184,6 +185,16 @@ void replaceFile(const std::string& source, const std::string& target)
         closeAside(oldFile);
     if (failure != 0)
         raiseSystemError(failure, systemTarget);
+}
+
+void renameFile(const std::string& source, const std::string& target)
+{
+    const std::string systemSource = toSystemPath(source);
+    const std::string systemTarget = toSystemPath(target);
+    raiseInjectedFault(SystemCall::Rename, systemTarget);
+    if (::renameat2(AT_FDCWD, systemSource.c_str(), AT_FDCWD, systemTarget.c_str(),
+                    RENAME_NOREPLACE) != 0)
+        raiseSystemError(errno, systemTarget);
 }
 
 std::optional<std::int64_t> existingFileSize(const std::string& name)

@@ -166,6 +166,15 @@ void replaceFile(const std::string& source, const std::string& target)
     system::putInPlace(wideSource, wideTarget, target);
 }
 
+void renameFile(const std::string& source, const std::string& target)
+{
+    const std::wstring wideTarget = system::wideSystemName(target);
+    raiseInjectedFault(SystemCall::Rename, target);
+    if (::MoveFileExW(system::wideSystemName(source).c_str(), wideTarget.c_str(),
+                      MOVEFILE_WRITE_THROUGH) == 0)
+        raiseLastError(target);
+}
+
 std::optional<std::int64_t> existingFileSize(const std::string& name)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};

@@ -5,34 +5,37 @@
 #include "runtime/SafeSave.h"
 #include "runtime/windows/WideNames.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <vector>
 #include <windows.h>
 
 namespace runtime::system {
 namespace {
 
-// How long a save waits for a program that holds a seed file, and how often it looks.
-constexpr ULONGLONG HeldFileWait = 5000;
 constexpr DWORD HeldFilePause = 50;
+// Not in mingw-w64's headers for every target version; Microsoft's value.
+constexpr auto FileRenameInfoExClass = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 
-// Failures that last only while another program holds a file the call needs: open without
-// sharing (32, 33), or so that the replace cannot move the old or the new file (1175, 1176,
-// which leave both names as they were).
-bool isHeldFile(DWORD failure)
+// Failures that last only while another program has a file the call needs: open without
+// sharing (32, 33), or, for a moment after it was written, by a scanner or an indexer that
+// shares nothing with a rename (5).
+bool mayPass(DWORD failure)
 {
     return failure == ERROR_SHARING_VIOLATION || failure == ERROR_LOCK_VIOLATION ||
-           failure == ERROR_UNABLE_TO_REMOVE_REPLACED ||
-           failure == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+           failure == ERROR_ACCESS_DENIED;
 }
 
-// Calls `attempt` until it gives anything but a held file's failure or the wait is over, and
-// returns its last failure, 0 for none.
+// Calls `attempt` until it gives anything but a failure that may pass or the save's wait is
+// over, and returns its last failure, 0 for none.
 template <typename Attempt>
 DWORD retryWhileHeld(Attempt&& attempt)
 {
-    const ULONGLONG deadline = ::GetTickCount64() + HeldFileWait;
+    const auto end = HeldFileWait::end();
     for (;;) {
         const DWORD failure = attempt();
-        if (!isHeldFile(failure) || ::GetTickCount64() >= deadline)
+        if (!mayPass(failure) || std::chrono::steady_clock::now() >= end)
             return failure;
         ::Sleep(HeldFilePause);
     }
@@ -43,7 +46,64 @@ bool exists(const std::wstring& name)
     return ::GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// The open that ReplaceFileW makes of the file it replaces: it fails with 32 exactly while a
+// Windows before 10 version 1607, and file systems without the flags (FAT, many network
+// shares), refuse a rename that asks for them.
+bool isRefusedFlag(DWORD failure)
+{
+    return failure == ERROR_INVALID_PARAMETER || failure == ERROR_NOT_SUPPORTED ||
+           failure == ERROR_INVALID_FUNCTION;
+}
+
+DWORD move(const std::wstring& source, const std::wstring& target)
+{
+    if (const int fault = injectedFault(SystemCall::Rename))
+        return static_cast<DWORD>(fault);
+    return ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0
+               ? 0
+               : ::GetLastError();
+}
+
+// Puts `source` in the place of `target` in one step, also while a program holds the old
+// file open and shares it for deletion, which keeps reading the old file.
+DWORD renameReplacing(const std::wstring& source, const std::wstring& target)
+{
+    if (const int fault = injectedFault(SystemCall::Rename))
+        return static_cast<DWORD>(fault);
+    const HANDLE file = ::CreateFileW(source.c_str(), DELETE | SYNCHRONIZE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return ::GetLastError();
+    const std::size_t nameBytes = target.size() * sizeof(wchar_t);
+    std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) + nameBytes +
+                                  sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+    rename->FileNameLength = static_cast<DWORD>(nameBytes);
+    std::copy(target.begin(), target.end(), rename->FileName);
+    const bool renamed = ::SetFileInformationByHandle(file, FileRenameInfoExClass, rename,
+                                                      static_cast<DWORD>(buffer.size())) != 0;
+    const DWORD failure = renamed ? 0 : ::GetLastError();
+    ::CloseHandle(file);
+    return failure;
+}
+
+// Where the one step is refused: the old file moves out of the way, to `kept`, which a
+// program that shares deletion allows, and the new one in. A name of ours for the old file
+// lets the next start put it back should the program die between the two.
+DWORD replaceInTwoSteps(const std::wstring& source, const std::wstring& target,
+                        const std::wstring& kept)
+{
+    const DWORD keeping = move(target, kept);
+    if (keeping != 0 && keeping != ERROR_FILE_NOT_FOUND)
+        return keeping;
+    const DWORD failure = move(source, target);
+    if (failure != 0 && !exists(target) && exists(kept))
+        move(kept, target);
+    return failure;
+}
+
+// The open that a replace makes of the file it replaces: it fails with 32 exactly while a
 // program holds the file without sharing reading and deletion.
 DWORD replaceableOpen(const std::wstring& name)
 {
@@ -56,47 +116,38 @@ DWORD replaceableOpen(const std::wstring& name)
     return 0;
 }
 
+// A replace refused while a program holds the old file says so, rather than "File access
+// denied", which would send the user to the file's permissions.
+DWORD reasonOfRefusal(DWORD failure, const std::wstring& target)
+{
+    if (failure == ERROR_ACCESS_DENIED && replaceableOpen(target) == ERROR_SHARING_VIOLATION)
+        return ERROR_SHARING_VIOLATION;
+    return failure;
+}
+
 } // namespace
 
-// A rename onto a file that another program has open is refused, whatever it shares;
-// ReplaceFileW instead moves the old file aside, which a program that shares deletion
-// allows, and the new one in. The old one goes to a name of ours rather than to one the
-// system picks, so that whatever way the replace ends, every file is where we know.
 void putInPlace(const std::wstring& source, const std::wstring& target,
                 const std::string& targetName)
 {
-    const std::wstring backup = wideSystemName(asideName(targetName));
-    DWORD failure = retryWhileHeld([&]() -> DWORD {
-        if (const int fault = injectedFault(SystemCall::Rename))
-            return static_cast<DWORD>(fault);
-        return ::ReplaceFileW(target.c_str(), source.c_str(), backup.c_str(),
-                              REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
-                              nullptr, nullptr) != 0
-                   ? 0
-                   : ::GetLastError();
+    const std::wstring kept = wideSystemName(keptCopyName(targetName));
+    bool oneStep = true;
+    const DWORD failure = retryWhileHeld([&]() -> DWORD {
+        if (oneStep) {
+            const DWORD refusal = renameReplacing(source, target);
+            if (!isRefusedFlag(refusal))
+                return refusal;
+            oneStep = false;
+        }
+        return replaceInTwoSteps(source, target, kept);
     });
-    // With no old file there is nothing to replace; a replace that took the old file away
-    // but could not move the new one in has left it under its own name (1176 and 1177):
-    // either way the new file is moved in, never left aside.
-    const bool placeFree = failure == ERROR_FILE_NOT_FOUND ||
-                           failure == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
-                           failure == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
-    if (placeFree && !exists(target)) {
-        failure = retryWhileHeld([&]() -> DWORD {
-            return ::MoveFileExW(source.c_str(), target.c_str(),
-                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0
-                       ? 0
-                       : ::GetLastError();
-        });
-        // The old file goes back rather than leave no file at all.
-        if (failure != 0 && exists(backup))
-            ::MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-    }
-    // A program that holds the old file keeps it, under this name, until it lets go; a
-    // later save removes what is left.
-    ::DeleteFileW(backup.c_str());
+    // A program that holds the old file keeps it, under the kept name, until it lets go; a
+    // later save removes what is left. Without the new file in place it stays for the next
+    // start to put back.
+    if (exists(target))
+        ::DeleteFileW(kept.c_str());
     if (failure != 0)
-        raiseSystemError(static_cast<int>(failure), targetName);
+        raiseSystemError(static_cast<int>(reasonOfRefusal(failure, target)), targetName);
 }
 
 void awaitReplaceable(std::initializer_list<std::wstring> names, const std::string& errorName)

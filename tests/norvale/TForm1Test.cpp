@@ -82,9 +82,9 @@ protected:
         QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
         QTimer::singleShot(3000, &fallbackOwner, [this, &run] {
             run.fallbackFired = true;
-            // Quitting closes the windows, so look before.
             run.visibleAtFallback = form->isVisible();
-            QApplication::quit();
+            // Not quit(), which first closes the window, and so saves once more.
+            QCoreApplication::exit();
         });
         QApplication::exec();
         return run;
@@ -381,23 +381,33 @@ TEST_F(SeedListWindow, FailingSavesLeaveThePreviousFilesWhole)
     typeLines({"new.org"});
     QTest::mouseClick(window.Button1, Qt::LeftButton);
     QTest::mouseClick(window.Button5, Qt::LeftButton);
-    closeWindow();
-    EXPECT_EQ(boxes, Lines(4, "File access denied."));
+    EXPECT_FALSE(window.close());
+    form.reset();
+    EXPECT_EQ(boxes, Lines(5, "File access denied."));
     EXPECT_EQ(readFile("firsturls.txt"), records);
     EXPECT_EQ(readFile("firstindex.idx"), seedIndex(2));
 }
 
-TEST_F(SeedListWindow, FullDiskOnTheClosingSaveKeepsTheFirstSave)
+// The close box saves while the window is there: a refused save leaves the window open,
+// with its list, and the first save whole; once the disk has room, the close saves.
+TEST_F(SeedListWindow, FullDiskOnTheClosingSaveKeepsTheWindowAndTheFirstSave)
 {
     TForm1& window = open();
     typeLines({"first.org"});
     QTest::mouseClick(window.Button5, Qt::LeftButton);
     typeLines({"second.org"});
     failNth(runtime::SystemCall::Write, 2, systemtesting::DiskFullError);
-    closeWindow();
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(boxes, (Lines{"File not found.", "Disk full."}));
     EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"first.org"}));
     EXPECT_EQ(readFile("firstindex.idx"), seedIndex(1));
+
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"first.org", "second.org"}));
+    EXPECT_EQ(boxes.size(), 2U);
+    closeWindow();
+    EXPECT_EQ(boxes.size(), 2U);
 }
 
 TEST_F(SeedListWindow, EveryByteSurvivesLoadAndSave)

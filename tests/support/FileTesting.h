@@ -56,6 +56,13 @@ inline std::string asideOf(const std::string& target, int processId, int count =
            ".tmp";
 }
 
+// The name under which a replace by that process keeps the old `target` out of the way.
+inline std::string keptCopyOf(const std::string& target, int processId, int count = 1)
+{
+    return target + ".zebrik-kept-" + std::to_string(processId) + "-" + std::to_string(count) +
+           ".tmp";
+}
+
 class TestFolder {
 public:
     TestFolder()

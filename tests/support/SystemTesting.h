@@ -34,6 +34,10 @@ private:
     int id_ = 0;
 };
 
+// Runs `program` with these arguments in the current folder, waits for it to end and
+// returns its exit status.
+int runProgram(const std::string& program, const std::vector<std::string>& arguments);
+
 // A file name as the tools hold it (the system's bytes: UTF-8) as a filesystem path, and
 // back. Made with the standard library, apart from the runtime's own conversion, so that a
 // test checks the runtime against it rather than against itself.

@@ -6,8 +6,10 @@
 #include "tests/support/RowName.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -249,6 +251,52 @@ TEST_F(RepairTest, AgreeingPairIsLeftAlone)
     EXPECT_EQ(readFile("firstindex.idx"), seedIndex(2));
 }
 
+// A save that died between moving the old list out of the way and the new one in leaves no
+// list: the start puts the newest old copy back and says so, and removes what the dead save
+// left only once the list stands whole again. A copy kept by a save still under way is its own.
+TEST_F(RepairTest, StartWithoutAListPutsTheCopyADeadSaveKeptBack)
+{
+    const int dead = systemtesting::endedProcessId();
+    const systemtesting::RunningProcess running;
+    const std::string older = keptCopyOf("firsturls.txt", dead, 1);
+    const std::string newest = keptCopyOf("firsturls.txt", dead, 2);
+    const std::string live = keptCopyOf("firsturls.txt", running.id());
+    writeFile(older, seedRecords({"older"}));
+    writeFile(newest, seedRecords({"old", "list"}));
+    writeFile(live, seedRecords({"live"}));
+    writeFile(asideOf("firsturls.txt", dead, 3), seedRecords({"new", "list", "aside"}));
+    writeFile("firstindex.idx", seedIndex(3));
+    const auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(older, hourAgo - std::chrono::hours(1));
+    std::filesystem::last_write_time(live, hourAgo + std::chrono::minutes(30));
+    std::filesystem::last_write_time(newest, hourAgo);
+
+    VectorLineList list;
+    EXPECT_EQ(LoadSeedList(list), SeedListRepair::KeptCopyRestored);
+
+    EXPECT_EQ(list.lines(), (Lines{"old", "list"}));
+    EXPECT_EQ(readFile("firstindex.idx"), seedIndex(2));
+    EXPECT_EQ(filesBesideThePair(), Lines{live});
+    VectorLineList again;
+    EXPECT_EQ(LoadSeedList(again), SeedListRepair::None);
+}
+
+// Until a list stands in its place, what dead saves left may be the only copy of one.
+TEST_F(RepairTest, StartWithoutAListKeepsWhatDeadSavesLeft)
+{
+    const int dead = systemtesting::endedProcessId();
+    const std::string aside = asideOf("firsturls.txt", dead);
+    const std::string keptIndex = keptCopyOf("firstindex.idx", dead);
+    writeFile(aside, seedRecords({"new"}));
+    writeFile("firstindex.idx", seedIndex(1));
+    writeFile(keptIndex, seedIndex(4));
+    VectorLineList list;
+    EXPECT_THROW(LoadSeedList(list), runtime::IoError);
+    Lines left = filesBesideThePair();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (Lines{keptIndex, aside}));
+}
+
 using LoadSeedListTest = ScratchFolder;
 
 TEST_F(LoadSeedListTest, ReadsWholeRecordsOfAFileOfAnySize)
@@ -323,6 +371,64 @@ TEST_F(LoadSeedListTest, MissingOrReadOnlyFileRaisesAndAddsNothing)
         EXPECT_EQ(error.code(), runtime::IoCode::AccessDenied);
     }
     EXPECT_EQ(list.count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The window's start could not read the list that is there: the first save moves it to a
+// dated name rather than write over it, and says which; a list that was missing, or that the
+// start was refused and a save would be refused too, moves nowhere.
+class SeedPairTest : public ScratchFolder {
+protected:
+    static std::optional<std::string> startThenSave(SeedPair& pair)
+    {
+        VectorLineList list;
+        try {
+            pair.load(list);
+        } catch (const runtime::IoError&) {
+        }
+        runtime::setFaultHook({});
+        return pair.save(LineStore{"new"});
+    }
+};
+
+TEST_F(SeedPairTest, ListTheStartCouldNotReadMovesToADatedNameAtTheFirstSave)
+{
+    const std::string old = seedRecords({"old", "list"});
+    writeFile("firsturls.txt", old);
+    SeedPair pair;
+    failNth(runtime::SystemCall::Open, 1, systemtesting::DeviceError);
+    const std::optional<std::string> kept = startThenSave(pair);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->starts_with("firsturls.txt.20")) << *kept;
+    EXPECT_EQ(readFile(*kept), old);
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"new"}));
+    EXPECT_EQ(filesBesideThePair(), Lines{*kept});
+    EXPECT_EQ(pair.save(LineStore{"newer"}), std::nullopt);
+    EXPECT_EQ(readFile(*kept), old);
+}
+
+TEST_F(SeedPairTest, MissingListMovesNowhere)
+{
+    SeedPair pair;
+    EXPECT_EQ(startThenSave(pair), std::nullopt);
+    EXPECT_EQ(filesBesideThePair(), Lines{});
+}
+
+TEST_F(SeedPairTest, ReadOnlyListMovesNowhereAndIsRefused)
+{
+    writeFile("firsturls.txt", seedRecords({"old"}));
+    makeReadOnly("firsturls.txt");
+    SeedPair pair;
+    try {
+        startThenSave(pair);
+        ADD_FAILURE() << "the save went through";
+    } catch (const runtime::IoError& error) {
+        EXPECT_EQ(error.code(), runtime::IoCode::AccessDenied);
+    }
+    EXPECT_EQ(filesBesideThePair(), Lines{});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <iconv.h>
+#include <spawn.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -44,6 +45,22 @@ RunningProcess::~RunningProcess()
 {
     ::kill(static_cast<pid_t>(handle_), SIGKILL);
     ::waitpid(static_cast<pid_t>(handle_), nullptr, 0);
+}
+
+int runProgram(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("cannot start " + program);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 std::filesystem::path pathOf(const std::string& name)

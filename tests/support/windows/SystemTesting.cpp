@@ -60,6 +60,25 @@ RunningProcess::~RunningProcess()
     end(reinterpret_cast<HANDLE>(handle_));
 }
 
+int runProgram(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::wstring line = L"\"" + pathOf(program).wstring() + L"\"";
+    for (const std::string& argument : arguments)
+        line += L" \"" + pathOf(argument).wstring() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                         &startup, &process) == 0)
+        throw std::runtime_error("cannot start " + program);
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    ::GetExitCodeProcess(process.hProcess, &status);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return static_cast<int>(status);
+}
+
 std::filesystem::path pathOf(const std::string& name)
 {
     return std::u8string(name.begin(), name.end());
