@@ -29,6 +29,8 @@ namespace {
 const char* const CountText = "Gli indirizzi caricati sono : ";
 const char* const RestoredText =
     "La lista \xE8 stata ripristinata dalla copia lasciata da un salvataggio interrotto";
+const char* const RecoveredText = "La lista che non si era potuta salvare alla fine della "
+                                  "sessione \xE8 stata recuperata";
 const char* const KeptUnreadText =
     "La lista su disco non era stata letta all'avvio: \xE8 conservata come ";
 
@@ -164,6 +166,8 @@ void TForm1::FormCreate()
     setCountText();
     if (repair == SeedListRepair::KeptCopyRestored)
         runtime::showErrorBox(this, RestoredText);
+    if (repair == SeedListRepair::RecoveryCopyRead)
+        runtime::showErrorBox(this, RecoveredText);
 }
 
 void TForm1::tellWhereUnreadListWent(const std::optional<std::string>& keptAs)
@@ -174,8 +178,15 @@ void TForm1::tellWhereUnreadListWent(const std::optional<std::string>& keptAs)
 
 void TForm1::FormDestroy()
 {
-    Button4Click();
-    Button1Click();
+    try {
+        Button4Click();
+        Button1Click();
+    } catch (const std::exception&) {
+        // Nobody is left to try again: the list waits for the next start.
+        if (runtime::sessionIsEnding())
+            seedPair_.keepForRecovery(Memo1->view());
+        throw;
+    }
 }
 
 void TForm1::Timer1Timer()
@@ -183,9 +194,13 @@ void TForm1::Timer1Timer()
     setCountText();
 }
 
+// The save may wait for a program that holds a seed file; the window answers meanwhile.
 void TForm1::Button1Click()
 {
-    tellWhereUnreadListWent(seedPair_.save(Memo1->view()));
+    std::optional<std::string> keptAs;
+    Memo1->scanWhileShowing(
+        [this, &keptAs](const LineStore& lines) { keptAs = seedPair_.save(lines); });
+    tellWhereUnreadListWent(keptAs);
 }
 
 void TForm1::Button2Click()
@@ -203,11 +218,7 @@ void TForm1::Button3Click()
             // The save and the refill run side by side, and the window answers until both
             // have ended. When both fail, the save's error is the one shown: the files are
             // what must not go wrong unnoticed.
-            std::optional<std::string> kept;
-            Memo1->scanWhileShowing([this, &kept](const LineStore& lines) {
-                kept = seedPair_.save(lines);
-            });
-            tellWhereUnreadListWent(kept);
+            Button1Click();
         },
         [this](const std::function<void()>& read, ReadingProgress& progress) {
             // Meanwhile the count shows the lines read so far, and the box is empty, so that

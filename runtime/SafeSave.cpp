@@ -14,6 +14,8 @@
 namespace runtime {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // "<target>.zebrik-save-<pid>-<count>.tmp" for a new file, "<target>.zebrik-kept-..." for
 // an old one moved out of the way: forms no user gives a file, so that the clean-up never
 // takes a user's own dated copy for a dead save's.
@@ -86,6 +88,13 @@ std::vector<std::string> abandoned(const std::string& target, std::string_view m
     return names;
 }
 
+// The latest end the session's end allows every wait, as a count of Clock's ticks.
+std::atomic<Clock::rep>& capOfAllWaits()
+{
+    static std::atomic<Clock::rep> cap = Clock::time_point::max().time_since_epoch().count();
+    return cap;
+}
+
 std::filesystem::file_time_type lastWriteOf(const std::string& name)
 {
     std::error_code failure;
@@ -135,7 +144,7 @@ bool restoreKeptCopy(const std::string& target)
 }
 
 HeldFileWait::HeldFileWait(std::chrono::milliseconds limit)
-    : end_(std::min(end(), std::chrono::steady_clock::now() + limit)), outer_(current())
+    : end_(std::min(end(), Clock::now() + limit)), outer_(current())
 {
     current() = this;
 }
@@ -151,23 +160,19 @@ HeldFileWait*& HeldFileWait::current()
     return wait;
 }
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-std::atomic<Clock::rep>& capOfAllWaits()
-{
-    static std::atomic<Clock::rep> cap = Clock::time_point::max().time_since_epoch().count();
-    return cap;
-}
-
-} // namespace
-
 Clock::time_point HeldFileWait::end()
 {
     const Clock::time_point cap{Clock::duration(capOfAllWaits().load())};
     const Clock::time_point own = current() ? current()->end_ : Clock::now() + Limit;
     return std::min(own, cap);
+}
+
+void HeldFileWait::capAll(std::chrono::milliseconds limit)
+{
+    const Clock::rep cap = (Clock::now() + limit).time_since_epoch().count();
+    Clock::rep old = capOfAllWaits().load();
+    while (cap < old && !capOfAllWaits().compare_exchange_weak(old, cap)) {
+    }
 }
 
 void retryWhileHeld(const std::function<void()>& attempt)
@@ -182,14 +187,6 @@ void retryWhileHeld(const std::function<void()>& attempt)
                 throw;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-}
-
-void HeldFileWait::capAll(std::chrono::milliseconds limit)
-{
-    const Clock::rep cap = (Clock::now() + limit).time_since_epoch().count();
-    Clock::rep old = capOfAllWaits().load();
-    while (cap < old && !capOfAllWaits().compare_exchange_weak(old, cap)) {
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "runtime/AsideAnswering.h"
 #include "runtime/ErrorBox.h"
+#include "runtime/SafeSave.h"
 #include "runtime/StopRequests.h"
 
 #include <QCoreApplication>
@@ -19,8 +20,16 @@ std::vector<DestructionHandler*>& destructionHandlers()
     return handlers;
 }
 
+bool& ending()
+{
+    static bool ending = false;
+    return ending;
+}
+
 void stop(QWidget* mainWindow)
 {
+    ending() = true;
+    HeldFileWait::capAll(SessionEndWait);
     sendErrorsToStandardError();
     mainWindow->hide();
     stopWorkAside();
@@ -47,6 +56,11 @@ void stop(QWidget* mainWindow)
 void closeOnStopRequest(QWidget* mainWindow)
 {
     system::whenStopRequested(mainWindow, [mainWindow] { stop(mainWindow); });
+}
+
+bool sessionIsEnding()
+{
+    return ending();
 }
 
 DestructionHandler::DestructionHandler(QWidget* window, std::function<void()> handler)

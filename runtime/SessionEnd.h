@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 class QWidget;
@@ -17,6 +18,12 @@ namespace runtime {
 // finished. Errors from then on go to standard error, since nobody is left to answer a box.
 // Call it once, for the one main window.
 void closeOnStopRequest(QWidget* mainWindow);
+
+// True once a stop request has come: what is not saved now is lost. From then on a save
+// waits at most SessionEndWait in all for the programs that hold its files, so that it
+// ends before the system gives up waiting for the program.
+bool sessionIsEnding();
+inline constexpr std::chrono::milliseconds SessionEndWait{2000};
 
 // A window's destruction handler, run once through guard(): by a stop request, or else by
 // the window's destructor, which calls run().

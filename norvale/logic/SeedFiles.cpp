@@ -216,14 +216,15 @@ void readRecords(runtime::ByteFile& file, std::size_t first, std::size_t count, 
     }
 }
 
-// The texts of the records in "firsturls.txt"; a partial record at the end is left out.
+// The texts of the records in "firsturls.txt", or a file of its form; a partial record at
+// the end is left out.
 // A long list is read as two halves side by side, each into a store of its own.
-LineStore readSeedList()
+LineStore readSeedList(const std::string& name = SeedListFileName)
 {
     runtime::ByteFile file;
     {
         const runtime::HeldFileWait wait;
-        runtime::retryWhileHeld([&file] { file.openExisting(SeedListFileName); });
+        runtime::retryWhileHeld([&file, &name] { file.openExisting(name); });
     }
     const auto count = static_cast<std::size_t>(file.size() / RecordSize);
     std::array<LineStore, 2> halves;
@@ -272,6 +273,13 @@ std::optional<std::string> keepUnderDatedName(const std::string& name)
         runtime::retryWhileHeld([&] { runtime::renameFile(name, dated); });
         return dated;
     }
+}
+
+// Beside the file the list is saved to, so that it stays with it where the seed files are
+// links; a fixed name, which no clean-up takes for a dead save's.
+std::string recoveryCopyName()
+{
+    return runtime::savedFileOf(SeedListFileName) + ".zebrik-recovery";
 }
 
 } // namespace
@@ -329,6 +337,11 @@ void saveSeedLines(const LineStore& lines)
 
 SeedListRepair SeedPair::load(LineList& list)
 {
+    const std::string recovery = recoveryCopyName();
+    if (runtime::existingFileSize(recovery)) {
+        appendLines(list, readSeedList(recovery));
+        return SeedListRepair::RecoveryCopyRead;
+    }
     try {
         return LoadSeedList(list);
     } catch (const runtime::IoError& error) {
@@ -341,11 +354,27 @@ SeedListRepair SeedPair::load(LineList& list)
 
 std::optional<std::string> SeedPair::save(const LineStore& lines)
 {
+    const runtime::HeldFileWait wait;
     std::optional<std::string> datedName;
     if (unreadListOnDisk_) {
         datedName = keepUnderDatedName(runtime::savedFileOf(SeedListFileName));
         unreadListOnDisk_ = false;
     }
     saveSeedLines(lines);
+    discard(recoveryCopyName());
     return datedName;
+}
+
+void SeedPair::keepForRecovery(const LineStore& lines)
+{
+    const std::string recovery = recoveryCopyName();
+    const std::string aside = runtime::asideName(recovery);
+    try {
+        writeRecords(lines, aside);
+        runtime::replaceFile(aside, recovery);
+        runtime::syncFolderOf(recovery);
+    } catch (...) {
+        discard(aside);
+        throw;
+    }
 }

@@ -36,7 +36,10 @@ enum class SeedListRepair {
     None,
     // A save that died in the middle of a replace had moved a seed file out of the way: the
     // copy it kept is back in place.
-    KeptCopyRestored
+    KeptCopyRestored,
+    // The list that the end of the last session could not save was read instead of the
+    // seed files; the next save puts it in their place.
+    RecoveryCopyRead
 };
 
 // Appends the records of "firsturls.txt"; a partial record at the end is ignored. A seed file
@@ -50,13 +53,18 @@ void saveSeedLines(const LineStore& lines);
 
 // The seed files of one window. A list file that the window's start found but could not
 // read (a program held it past the wait, a network share failed) is never written over:
-// the first save gives it a dated name first ("firsturls.txt.2024-01-05-093000").
+// the first save gives it a dated name first ("firsturls.txt.2024-01-05-093000"). A list
+// that could not be saved when the session ended waits in a recovery copy beside the list
+// file, which the next start reads instead and the next save that succeeds removes.
 class SeedPair {
 public:
-    // LoadSeedList, noting a list file that is there but could not be read.
+    // LoadSeedList, or the recovery copy where there is one; notes a list file that is there
+    // but could not be read.
     SeedListRepair load(LineList& list);
     // saveSeedLines; returns the dated name the unread list file now has, if it had to move.
     std::optional<std::string> save(const LineStore& lines);
+    // Writes the recovery copy, for a list that the session's end could not save.
+    void keepForRecovery(const LineStore& lines);
 
 private:
     bool unreadListOnDisk_ = false;

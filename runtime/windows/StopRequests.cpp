@@ -11,8 +11,9 @@
 namespace runtime::system {
 namespace {
 
-// Windows lists it beside the program while the program holds up the end of the session.
-const wchar_t* const SavingReason = L"Saving before the session ends.";
+// Windows lists it beside the program while the program holds up the end of the session,
+// in the windows' language.
+const wchar_t* const SavingReason = L"Salvataggio prima della fine della sessione.";
 
 // Holds up the end of the session, with the reason, while it lives. The program goes on
 // without it where Windows refuses it.

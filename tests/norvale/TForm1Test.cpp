@@ -410,6 +410,27 @@ TEST_F(SeedListWindow, FullDiskOnTheClosingSaveKeepsTheWindowAndTheFirstSave)
     EXPECT_EQ(boxes.size(), 2U);
 }
 
+// A list the start could not read is not written over when the window closes: it moves to
+// a dated name, and the box says which.
+TEST_F(SeedListWindow, ListTheStartCouldNotReadMovesAsideAtTheClose)
+{
+    const std::string records = seedRecords({"unread.org"});
+    writeFile("firsturls.txt", records);
+    failNth(runtime::SystemCall::Open, 1, systemtesting::DeviceError);
+    TForm1& window = open();
+    runtime::setFaultHook({});
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(window.Memo1->count(), 0);
+    typeLines({"typed.org"});
+    EXPECT_TRUE(window.close());
+    ASSERT_EQ(filesBesideThePair().size(), 1U);
+    const std::string kept = filesBesideThePair().front();
+    EXPECT_EQ(readFile(kept), records);
+    EXPECT_EQ(boxes.back(), "La lista su disco non era stata letta all'avvio: \xE8 conservata "
+                            "come \"" + kept + "\"");
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"typed.org"}));
+}
+
 TEST_F(SeedListWindow, EveryByteSurvivesLoadAndSave)
 {
     std::string low, high;

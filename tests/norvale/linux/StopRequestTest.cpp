@@ -1,9 +1,12 @@
+#include "norvale/logic/LineList.h"
+#include "norvale/logic/SeedFiles.h"
 #include "tests/norvale/ScratchFolder.h"
 
 #include <QProcess>
 #include <QStringList>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -61,6 +64,30 @@ TEST_F(StopRequestTest, SaveThatFailsAtAStopEndsWithAFailureStatus)
     EXPECT_NE(norvale.exitCode(), 0);
     EXPECT_TRUE(norvale.readAllStandardError().contains("File access denied."));
     EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"old"}));
+}
+
+// The list a stop could not save waits in a recovery copy: the next start reads it instead of
+// the seed files and says so, and the first save that succeeds puts it in their place.
+TEST_F(StopRequestTest, ListAStopCouldNotSaveComesBackAtTheNextStart)
+{
+    writeFile("firsturls.txt", seedRecords({"old"}));
+    writeFile("firstindex.idx", seedIndex(1));
+    makeReadOnly("firstindex.idx");
+    QProcess norvale;
+    stopTypedNorvale(norvale, {"new.org", "newer.org"}, SIGTERM);
+    EXPECT_NE(norvale.exitCode(), 0);
+    const std::vector<std::string> shown = {"new.org", "newer.org", "old"};
+    EXPECT_EQ(readFile("firsturls.txt.zebrik-recovery"), seedRecords(shown));
+
+    std::filesystem::permissions("firstindex.idx", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    SeedPair pair;
+    VectorLineList list;
+    EXPECT_EQ(pair.load(list), SeedListRepair::RecoveryCopyRead);
+    EXPECT_EQ(list.lines(), shown);
+    pair.save(list.view());
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords(shown));
+    EXPECT_EQ(filesBesideThePair(), std::vector<std::string>{});
 }
 
 // A logout while an import reads a large file stops the reading and ends Norvale with the

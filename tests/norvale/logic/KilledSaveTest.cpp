@@ -131,7 +131,7 @@ TEST_P(KilledSaveTest, EachStartFindsTheOldOrTheNewListWhole)
     }
     EXPECT_GT(states, 0);
     std::cout << scenario().name << ": the save died at each of its " << states
-              << " file-system calls, and each next start found a whole list\n";
+              << " file-system calls in turn, and the program started again on each state\n";
 }
 
 std::vector<Scenario> scenarios()

@@ -70,7 +70,8 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
     PROCESS_INFORMATION process{};
     if (::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                          &startup, &process) == 0)
-        throw std::runtime_error("cannot start " + program);
+        throw std::runtime_error("cannot start " + program + ": " +
+                                 std::to_string(::GetLastError()));
     ::WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
     ::GetExitCodeProcess(process.hProcess, &status);

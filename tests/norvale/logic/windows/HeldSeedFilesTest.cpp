@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -105,48 +106,103 @@ TEST_F(FailingSaveTest, PairStandsWholeWhileTheSaveWaitsForTheList)
     EXPECT_FALSE(torn);
 }
 
-// How ReplaceFileW can fail, as Windows documents it, which neither wine nor a holder
-// brings about: the failure is made at the call, with what Windows leaves behind.
+// How the replace can fail, as Windows documents it, which neither wine nor a holder
+// brings about (wine refuses the one step, as Windows before 10 version 1607 does): the
+// failure is made at the call.
 
-// ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: the old file is gone from its name, the new one is
-// still beside it. The save moves it in.
-TEST_F(FailingSaveTest, ReplaceThatMovedOnlyTheOldFileIsFinished)
+// Where the system refuses the one step's flags, the save replaces in two.
+TEST_F(FailingSaveTest, RefusedOneStepIsReplacedInTwo)
 {
-    for (const int nth : {1, 2}) {
-        SCOPED_TRACE(nth == 1 ? "index" : "list");
+    for (const int refusal : {ERROR_INVALID_PARAMETER, ERROR_NOT_SUPPORTED, ERROR_INVALID_FUNCTION}) {
+        SCOPED_TRACE(refusal);
         writeOldPair();
-        const char* file = nth == 1 ? "firstindex.idx" : "firsturls.txt";
-        runtime::setFaultHook([nth, file, seen = 0](runtime::SystemCall call) mutable {
-            if (call != runtime::SystemCall::Rename || ++seen != nth)
-                return 0;
-            std::filesystem::rename(file, "old file moved by the replace");
-            return static_cast<int>(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
-        });
+        failNth(runtime::SystemCall::Rename, 1, refusal);
         SaveSeedList(VectorLineList({"new", "newer"}));
         runtime::setFaultHook({});
         EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"new", "newer"}));
         EXPECT_EQ(readFile("firstindex.idx"), seedIndex(2));
-        std::filesystem::remove("old file moved by the replace");
         EXPECT_EQ(leftovers(), Lines{});
     }
 }
 
-// ERROR_UNABLE_TO_REMOVE_REPLACED and ERROR_UNABLE_TO_MOVE_REPLACEMENT with a backup name:
-// both files keep their names, most often while another program has one of them. The save
-// waits as for a holder, then reports that it was refused.
-TEST_F(FailingSaveTest, ReplaceThatMovedNeitherFileIsWaitedForThenAccessDenied)
+// A scanner or an indexer that opens a file just written refuses its rename for a moment
+// (5): the save tries again within its wait; past the wait the refusal stands.
+TEST_F(FailingSaveTest, RenameRefusedForAMomentIsTriedAgain)
 {
-    for (const int failure : {ERROR_UNABLE_TO_REMOVE_REPLACED, ERROR_UNABLE_TO_MOVE_REPLACEMENT}) {
-        SCOPED_TRACE(failure);
-        writeOldPair();
-        int replaces = 0;
-        runtime::setFaultHook([&replaces, failure](runtime::SystemCall call) {
-            replaces += call == runtime::SystemCall::Rename ? 1 : 0;
-            return call == runtime::SystemCall::Rename ? failure : 0;
-        });
-        expectSaveFails(runtime::IoCode::AccessDenied);
-        EXPECT_GT(replaces, 1);
+    int renames = 0;
+    runtime::setFaultHook([&renames](runtime::SystemCall call) {
+        const bool refused = call == runtime::SystemCall::Rename && ++renames <= 3;
+        return refused ? static_cast<int>(ERROR_ACCESS_DENIED) : 0;
+    });
+    SaveSeedList(VectorLineList({"new", "newer"}));
+    runtime::setFaultHook({});
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"new", "newer"}));
+    EXPECT_EQ(leftovers(), Lines{});
+
+    runtime::setFaultHook([](runtime::SystemCall call) {
+        return call == runtime::SystemCall::Rename ? static_cast<int>(ERROR_ACCESS_DENIED) : 0;
+    });
+    writeOldPair();
+    expectSaveFails(runtime::IoCode::AccessDenied);
+}
+
+// The new list cannot be moved in, nor the old one back: the old one stays under its kept
+// name, not deleted, and the next start puts it back.
+TEST_F(FailingSaveTest, OldListThatCannotGoBackIsKeptForTheNextStart)
+{
+    // The index in two steps, then the list: its one step refused, the old list moved out,
+    // the new one and the way back refused.
+    runtime::setFaultHook([renames = 0](runtime::SystemCall call) mutable {
+        if (call != runtime::SystemCall::Rename)
+            return 0;
+        ++renames;
+        const bool refused = renames == 1 || renames == 4;
+        const bool failed = renames >= 6;
+        return refused ? static_cast<int>(ERROR_INVALID_PARAMETER)
+               : failed ? static_cast<int>(ERROR_WRITE_PROTECT)
+                        : 0;
+    });
+    EXPECT_THROW(SaveSeedList(VectorLineList({"new", "newer"})), runtime::IoError);
+    runtime::setFaultHook({});
+    EXPECT_FALSE(std::filesystem::exists("firsturls.txt"));
+
+    VectorLineList list;
+    EXPECT_EQ(LoadSeedList(list), SeedListRepair::KeptCopyRestored);
+    EXPECT_EQ(list.lines(), Lines{"old"});
+    EXPECT_EQ(readFile("firstindex.idx"), seedIndex(1));
+    EXPECT_EQ(leftovers(), Lines{});
+}
+
+// A reader that shares only reading (as .NET's File.OpenRead) keeps the start from opening
+// the list: the start waits for it a while; one that holds on past the wait leaves the list
+// unread, and the first save moves it to a dated name rather than write over it.
+TEST_F(FailingSaveTest, StartWaitsForAReaderAndNeverSavesOverAListItCouldNotRead)
+{
+    {
+        const HeldFile reader(systemtesting::pathOf(HOLD_FILE).native(), "firsturls.txt", "r",
+                              AMoment);
+        VectorLineList list;
+        LoadSeedList(list);
+        EXPECT_EQ(list.lines(), Lines{"old"});
     }
+    SeedPair pair;
+    {
+        const HeldFile reader(systemtesting::pathOf(HOLD_FILE).native(), "firsturls.txt", "r",
+                              TheWholeCrawl);
+        VectorLineList list;
+        try {
+            pair.load(list);
+            ADD_FAILURE() << "the start read a held list";
+        } catch (const runtime::IoError& error) {
+            EXPECT_EQ(error.code(), runtime::IoCode::SharingViolation);
+        }
+    }
+    const std::optional<std::string> kept = pair.save(LineStore{"new"});
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(readFile(*kept), seedRecords({"old"}));
+    EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"new"}));
+    std::filesystem::remove(*kept);
+    EXPECT_EQ(leftovers(), Lines{});
 }
 
 } // namespace
