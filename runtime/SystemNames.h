@@ -20,6 +20,10 @@ QString systemNameToQString(const std::string& name);
 // others, or any not valid in their marked encoding, in the system's ANSI code page.
 std::string systemNameFromText(std::string_view text);
 
+// Text in lower case as the system lowers it: on Windows by its own table, the one its
+// programs' titles follow; on Linux by Unicode's, through Qt.
+QString systemLowerCase(const QString& text);
+
 // Text in the system's ANSI code page: Windows' own; on Linux, which has none, Windows-1252.
 QString ansiCodePageToQString(std::string_view text);
 
