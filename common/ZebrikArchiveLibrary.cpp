@@ -52,6 +52,26 @@ void readLineKeeping(runtime::ByteFile& File, Keep keep, std::string& line)
     }
 }
 
+// Notepad's "UTF-16 LE" and "UTF-16 BE" start with a byte-order mark, and there a line ends
+// at a two-byte CR or LF, while a byte 13 or 10 may be half of any other character. The line
+// keeps its mark, which tells the reader of the name how to decode it.
+std::string readFirstLine(runtime::ByteFile& File)
+{
+    const auto start = File.buffered();
+    const bool littleEndian = start.size() >= 2 && start[0] == 0xFF && start[1] == 0xFE;
+    const bool bigEndian = start.size() >= 2 && start[0] == 0xFE && start[1] == 0xFF;
+    if (!littleEndian && !bigEndian)
+        return ReadLine(File);
+    const std::size_t high = littleEndian ? 1 : 0;
+    std::string line;
+    for (unsigned char unit[2]; File.read(unit, 2) == 2;) {
+        if (unit[high] == 0 && isLineEnd(unit[1 - high]))
+            break;
+        appendBytes(line, unit, unit + 2);
+    }
+    return line;
+}
+
 } // namespace
 
 std::string ExtractDir(std::string_view Path)
@@ -119,7 +139,7 @@ std::string GetHashFileName(const std::string& Dir)
     }
     runtime::ByteFile file;
     file.openExisting(config);
-    std::string name = ReadLine(file);
+    std::string name = readFirstLine(file);
     file.close();
     return name;
 }

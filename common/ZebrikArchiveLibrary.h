@@ -33,7 +33,8 @@ void AppendLine(std::string_view Text, const std::string& FileName);
 bool FileCanOpen(const std::string& FileName);
 
 // The archive name from Dir + "DataFiles/hash_filename.txt", creating that file with
-// "default.hash" when it cannot be opened. The "DataFiles" folder is never created.
+// "default.hash" when it cannot be opened: its first line's bytes, with any byte-order mark.
+// A file in UTF-16 has its lines in two-byte units. The "DataFiles" folder is never created.
 std::string GetHashFileName(const std::string& Dir);
 
 } // namespace ZebrikArchiveLibrary

@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QPointer>
 
-#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -44,7 +43,8 @@ bool divert(const std::string& message)
     }
     if (errorsGoToStandardError()) {
         const QByteArray text = toQString(boxText(message)).toUtf8();
-        std::fprintf(stderr, "%s: %s\n", programTitle(executablePath()).c_str(), text.constData());
+        const QByteArray title = programTitle(executablePath()).toUtf8();
+        std::fprintf(stderr, "%s: %s\n", title.constData(), text.constData());
         errorsWentToStandardError() = true;
         return true;
     }
@@ -53,24 +53,21 @@ bool divert(const std::string& message)
 
 QMessageBox* makeBox(QWidget* owner, const std::string& message)
 {
-    auto* box =
-        new QMessageBox(QMessageBox::Critical, systemNameToQString(programTitle(executablePath())),
-                        toQString(boxText(message)), QMessageBox::Ok, owner);
+    auto* box = new QMessageBox(QMessageBox::Critical, programTitle(executablePath()),
+                                toQString(boxText(message)), QMessageBox::Ok, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     return box;
 }
 
 } // namespace
 
-std::string programTitle(const std::string& executablePath)
+QString programTitle(const std::string& executablePath)
 {
     const auto separator = executablePath.find_last_of("\\/");
-    std::string name =
+    const std::string name =
         separator == std::string::npos ? executablePath : executablePath.substr(separator + 1);
-    name = name.substr(0, name.find('.'));
-    for (std::size_t index = 1; index < name.size(); ++index)
-        name[index] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[index])));
-    return name;
+    const QString title = systemNameToQString(name.substr(0, name.find('.')));
+    return title.left(1) + systemLowerCase(title.mid(1));
 }
 
 std::string boxText(const std::string& message)

@@ -3,13 +3,15 @@
 #include <functional>
 #include <string>
 
+class QString;
 class QWidget;
 
 namespace runtime {
 
 // The box title: the executable's file name without folder and without anything from its
-// first full stop on, the first character kept and the rest in lower case.
-std::string programTitle(const std::string& executablePath);
+// first full stop on, the first character kept and the rest in lower case, as the system
+// lowers it.
+QString programTitle(const std::string& executablePath);
 
 // The box text: the message, with a full stop added when its last character sorts after one.
 std::string boxText(const std::string& message);

@@ -16,6 +16,11 @@ QString systemNameToQString(const std::string& name)
     return QFile::decodeName(QByteArray::fromStdString(name));
 }
 
+QString systemLowerCase(const QString& text)
+{
+    return text.toLower();
+}
+
 // Text files written on Windows come here too; its Western code page reads any bytes.
 QString ansiCodePageToQString(std::string_view text)
 {

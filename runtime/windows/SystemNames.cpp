@@ -16,6 +16,13 @@ QString systemNameToQString(const std::string& name)
     return QString::fromStdString(name);
 }
 
+QString systemLowerCase(const QString& text)
+{
+    std::wstring wide = text.toStdWString();
+    ::CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+    return QString::fromStdWString(wide);
+}
+
 QString ansiCodePageToQString(std::string_view text)
 {
     const auto length = static_cast<int>(text.size());

@@ -284,15 +284,19 @@ TEST_F(GetHashFileNameIn, ExistingSettingsGiveTheirFirstLineUnchanged)
 {
     struct Case {
         const char* name;
-        const char* contents;
-        const char* archive;
+        std::string contents;
+        std::string archive;
     };
+    // In UTF-16 "\u010D" is 0D 01 and "\u010A" 01 0A: halves of a character, not line ends.
     const Case cases[] = {
         {"TwoLines", "archive.hash\r\nother.hash\r\n", "archive.hash"},
         {"LfOnly", "with blanks.hash\nother", "with blanks.hash"},
         {"NoLineEnd", "last.hash", "last.hash"},
         {"LineEndFirst", "\r\nlater.hash", ""},
         {"EmptyFile", "", ""},
+        {"Utf16LittleEndian", "\xFF\xFE\x0D\x01\x0A\x01\r\0\n\0b\0"s, "\xFF\xFE\x0D\x01\x0A\x01"s},
+        {"Utf16BigEndian", "\xFE\xFF\x01\x0D\x01\x0A\0\r\0\n\0b"s, "\xFE\xFF\x01\x0D\x01\x0A"s},
+        {"Utf16LfOnly", "\xFF\xFEZ\0\n\0b\0"s, "\xFF\xFEZ\0"s},
     };
     folder.makeFolder("DataFiles");
     for (const Case& row : cases) {

@@ -17,9 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -167,12 +170,28 @@ TEST_F(BrowserWindow, OpensItsArchiveUnderAnAccentedOrNonLatinFolder)
     }
 }
 
-// Notepad saves the settings in UTF-8, with or without a byte-order mark, or in the ANSI
-// code page; each names the same archive.
-TEST_F(BrowserWindow, SettingsNameTheArchiveInUtf8OrTheAnsiCodePage)
+// Text as Notepad saves it in "UTF-16 LE" or "UTF-16 BE": a byte-order mark, then each
+// character in two bytes.
+std::string utf16Text(std::u16string_view text, std::endian order)
+{
+    std::string bytes;
+    for (const char16_t unit : u"\uFEFF" + std::u16string(text)) {
+        const auto high = static_cast<char>(unit >> 8);
+        const auto low = static_cast<char>(unit & 0xFF);
+        bytes += order == std::endian::big ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+// Notepad saves the settings in UTF-8, with or without a byte-order mark, in UTF-16 with one,
+// or in the ANSI code page; each names the same archive.
+TEST_F(BrowserWindow, SettingsNameTheArchiveInUtf8Utf16OrTheAnsiCodePage)
 {
     const std::string ByteOrderMark = "\xEF\xBB\xBF";
     const std::string accented = "Università é già.hash";
+    // "č" (U+010D) and "Ċ" (U+010A) hold a byte 13 and a byte 10 in UTF-16.
+    const std::string nonLatin = "Účet č Ċ Архив.hash";
+    const std::u16string nonLatinLines = u"Účet č Ċ Архив.hash\r\nother.hash\r\n";
     struct Case {
         const char* name;
         std::string settings;
@@ -183,6 +202,8 @@ TEST_F(BrowserWindow, SettingsNameTheArchiveInUtf8OrTheAnsiCodePage)
         {"Utf8WithByteOrderMark", ByteOrderMark + accented + "\r\n", accented},
         {"AsciiWithByteOrderMark", ByteOrderMark + "plain.hash\r\n", "plain.hash"},
         {"Ansi", systemtesting::ansiCodePageText(accented) + "\r\n", accented},
+        {"Utf16LittleEndian", utf16Text(nonLatinLines, std::endian::little), nonLatin},
+        {"Utf16BigEndian", utf16Text(nonLatinLines, std::endian::big), nonLatin},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,7 +212,7 @@ TEST_F(BrowserWindow, SettingsNameTheArchiveInUtf8OrTheAnsiCodePage)
         writeFile(dataFiles() / systemtesting::pathOf(c.archive), headerBytes({.TableID = c.name}));
         writeFile(settings(), c.settings);
 
-        EXPECT_EQ(boxesOf([&] { start(); }), Texts{});
+        ASSERT_EQ(boxesOf([&] { start(); }), Texts{});
         EXPECT_EQ(lines(form->Head).front(), std::string("Table ID: ") + c.name);
         form.reset();
     }

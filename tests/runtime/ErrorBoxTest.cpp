@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QString>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -34,13 +35,16 @@ const Title titles[] = {
     {"ForwardSlashes", "/usr/local/bin/Ombrasco.exe", "Ombrasco"},
     {"DotInAFolderName", "C:\\Tools.v2\\NORVALE.EXE", "Norvale"},
     {"NoFolder", "Ticorda.exe", "Ticorda"},
+    {"AccentedCapitals", "C:\\Programmi\\ARCHIVIO-ÀÈ.EXE", "Archivio-àè"},
+    {"GreekCapitals", "/opt/ΑΡΧΕΙΟ", "Αρχειο"},
+    {"MixedScripts", "x\\ÀRCHIVIO-ΣΥΝ-ДОК.exe", "Àrchivio-συν-док"},
 };
 
 class ProgramTitle : public testing::TestWithParam<Title> {};
 
 TEST_P(ProgramTitle, IsTheFileNameUpToItsFirstDot)
 {
-    EXPECT_EQ(runtime::programTitle(GetParam().executable), GetParam().title);
+    EXPECT_EQ(runtime::programTitle(GetParam().executable).toStdString(), GetParam().title);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ProgramTitle, testing::ValuesIn(titles), RowName());
