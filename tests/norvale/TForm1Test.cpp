@@ -427,7 +427,8 @@ TEST_F(SeedListWindow, ListTheStartCouldNotReadMovesAsideAtTheClose)
     const std::string kept = filesBesideThePair().front();
     EXPECT_EQ(readFile(kept), records);
     EXPECT_EQ(boxes.back(), "La lista su disco non era stata letta all'avvio: \xE8 conservata "
-                            "come \"" + kept + "\"");
+                            "come \"" +
+                                kept + "\"");
     EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"typed.org"}));
 }
 

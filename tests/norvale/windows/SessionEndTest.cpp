@@ -4,6 +4,7 @@
 #include "runtime/SessionEnd.h"
 #include "norvale/TForm1.h"
 #include "norvale/listbox/LineMemo.h"
+#include "norvale/logic/LineList.h"
 #include "runtime/FaultInjection.h"
 #include "tests/norvale/ScratchFolder.h"
 
@@ -74,6 +75,14 @@ protected:
 // shows where it is taken and released among the save's calls.
 TEST_F(SessionEndTest, EndSavesTheListBeforeTheEndMessageReturns)
 {
+    // Wine refuses the one-step replace, so a save renames more often there than on Windows.
+    long renamesOfOneSave = 0;
+    runtime::setFaultHook([&renamesOfOneSave](runtime::SystemCall call) {
+        renamesOfOneSave += call == runtime::SystemCall::Rename ? 1 : 0;
+        return 0;
+    });
+    SaveSeedList(VectorLineList({"b.org", "a.org", "a.org"}));
+    runtime::setFaultHook({});
     std::vector<runtime::SystemCall> calls;
     bool endedByItself = false;
     {
@@ -96,7 +105,8 @@ TEST_F(SessionEndTest, EndSavesTheListBeforeTheEndMessageReturns)
             ASSERT_FALSE(calls.empty());
             EXPECT_EQ(calls.front(), runtime::SystemCall::BlockShutdown);
             EXPECT_EQ(calls.back(), runtime::SystemCall::AllowShutdown);
-            EXPECT_EQ(std::count(calls.begin(), calls.end(), runtime::SystemCall::Rename), 2);
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), runtime::SystemCall::Rename),
+                      renamesOfOneSave);
             std::filesystem::remove("firsturls.txt");
             std::filesystem::remove("firstindex.idx");
         });

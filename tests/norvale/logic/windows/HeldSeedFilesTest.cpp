@@ -113,7 +113,8 @@ TEST_F(FailingSaveTest, PairStandsWholeWhileTheSaveWaitsForTheList)
 // Where the system refuses the one step's flags, the save replaces in two.
 TEST_F(FailingSaveTest, RefusedOneStepIsReplacedInTwo)
 {
-    for (const int refusal : {ERROR_INVALID_PARAMETER, ERROR_NOT_SUPPORTED, ERROR_INVALID_FUNCTION}) {
+    for (const int refusal :
+         {ERROR_INVALID_PARAMETER, ERROR_NOT_SUPPORTED, ERROR_INVALID_FUNCTION}) {
         SCOPED_TRACE(refusal);
         writeOldPair();
         failNth(runtime::SystemCall::Rename, 1, refusal);
@@ -158,7 +159,7 @@ TEST_F(FailingSaveTest, OldListThatCannotGoBackIsKeptForTheNextStart)
         ++renames;
         const bool refused = renames == 1 || renames == 4;
         const bool failed = renames >= 6;
-        return refused ? static_cast<int>(ERROR_INVALID_PARAMETER)
+        return refused  ? static_cast<int>(ERROR_INVALID_PARAMETER)
                : failed ? static_cast<int>(ERROR_WRITE_PROTECT)
                         : 0;
     });
