@@ -426,9 +426,9 @@ TEST_F(SeedListWindow, ListTheStartCouldNotReadMovesAsideAtTheClose)
     ASSERT_EQ(filesBesideThePair().size(), 1U);
     const std::string kept = filesBesideThePair().front();
     EXPECT_EQ(readFile(kept), records);
-    EXPECT_EQ(boxes.back(), "La lista su disco non era stata letta all'avvio: \xE8 conservata "
-                            "come \"" +
-                                kept + "\"");
+    const std::string said =
+        "La lista su disco non era stata letta all'avvio: \xE8 conservata come";
+    EXPECT_EQ(boxes.back(), said + " \"" + kept + "\"");
     EXPECT_EQ(readFile("firsturls.txt"), seedRecords({"typed.org"}));
 }
 
