@@ -105,7 +105,7 @@ protected:
             EXPECT_EQ(error.code(), runtime::IoCode::FileNotFound);
             return {};
         }
-        const Lines lines = loaded.lines();
+        Lines lines = loaded.lines();
         EXPECT_TRUE(lines == (scenario().oldPair ? OldLines : Lines{}) || lines == newLines());
         EXPECT_EQ(repair == SeedListRepair::KeptCopyRestored, listMissing);
         EXPECT_EQ(readFile("firstindex.idx"), seedIndex(loaded.count()));
