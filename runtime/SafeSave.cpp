@@ -115,10 +115,10 @@ std::string keptCopyName(const std::string& target)
 
 void removeAbandonedAsides(const std::string& target)
 {
+    if (!existingFileSize(target))
+        return;
     for (const std::string_view mark : {AsideMark, KeptMark}) {
         for (const std::string& name : abandoned(target, mark)) {
-            if (!existingFileSize(target))
-                return;
             try {
                 removeFile(name);
             } catch (const Error&) {

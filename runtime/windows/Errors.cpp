@@ -8,16 +8,10 @@ namespace runtime {
 // and 32 (a file another program holds open without sharing) name the runtime's messages,
 // and anything else shows as "I/O error %d" with Windows' number (123 for a name that
 // holds a character Windows forbids). Only these are changed:
-//   ERROR_UNABLE_TO_REMOVE_REPLACED, ERROR_UNABLE_TO_MOVE_REPLACEMENT(_2): a replace
-//   that could not move the old or the new file, whose names the save has put right     5
 //   ERROR_DISK_FULL ERROR_HANDLE_DISK_FULL                                             101
 int ioCodeFromSystemError(int errorNumber, const std::string& /*path*/)
 {
     switch (errorNumber) {
-    case ERROR_UNABLE_TO_REMOVE_REPLACED:
-    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
-    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
-        return IoCode::AccessDenied;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
         return IoCode::DiskFull;

@@ -34,7 +34,7 @@ void awaitReplaceable(const std::string& name, const std::string& other)
 }
 
 // A symbolic link (made with developer mode or by an administrator) stays and the file it
-// leads to is replaced, as on Linux: ReplaceFileW given the link would replace the link.
+// leads to is replaced, as on Linux: a rename onto the link would replace the link.
 std::string savedFileOf(const std::string& name)
 {
     const std::wstring wide = system::wideSystemName(name);
