@@ -7,11 +7,11 @@
 
 class LineMemo;
 struct ReadingProgress;
+class QCloseEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QCloseEvent;
 class QTimer;
 
 // The seed-list manager's one window. Memo1 is the list: what the user types and what the
