@@ -185,7 +185,8 @@ QString LineMemoAccessible::pieceOfText(Piece piece, int offset,
     }
 }
 
-// Each line of the list is a line and a paragraph, its line end included.
+// Each line of the list is a line and a paragraph. A reader speaks what it is given, so, as
+// in Qt's own text boxes, a line ends before its line end: an empty line reads as empty.
 QString LineMemoAccessible::lineText(Piece piece, int offset, int* startOffset,
                                      int* endOffset) const
 {
@@ -193,7 +194,8 @@ QString LineMemoAccessible::lineText(Piece piece, int offset, int* startOffset,
     line += piece == Piece::Before ? -1 : piece == Piece::After ? 1 : 0;
     if (line < 0 || line >= send(MemoEditor::SCI_GETLINECOUNT))
         return {};
-    std::tie(*startOffset, *endOffset) = lineOffsets(line);
+    *startOffset = lineOffsets(line).first;
+    *endOffset = editor().offsetOf(send(MemoEditor::SCI_GETLINEENDPOSITION, line));
     return text(*startOffset, *endOffset);
 }
 

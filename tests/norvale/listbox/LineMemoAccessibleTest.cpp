@@ -18,9 +18,10 @@
 namespace {
 
 // Lines with characters of one, two and three UTF-8 bytes, each one UTF-16 unit: plain
-// letters, "è", "€" and the symbol shown for a lone CR.
+// letters, "è", "€" and the symbol shown for a lone CR; and an empty line.
 const QString Shown = QString::fromUtf8("www.citt\xC3\xA0.it/\r\n"
                                         "alpha beta\r\n"
+                                        "\r\n"
                                         "\xE2\x82\xAC x\xE2\x90\x8Dy\r\n"
                                         "last");
 
@@ -70,11 +71,14 @@ TEST_F(LineMemoAccessibleTest, OffsetsAndPositionsAgreeWithTheWholeText)
     EXPECT_EQ(text->text(0, -1), Shown);
 }
 
+// A line reads without its line end, as in Qt's own text boxes, so that a reader speaks no
+// CR and reads an empty line as empty; words and characters still take the line ends in.
 TEST_F(LineMemoAccessibleTest, LinesBeforeAtAndAfterAnOffset)
 {
-    const int third = static_cast<int>(Shown.indexOf(QString::fromUtf8("\xE2\x82\xAC")));
+    const int euro = static_cast<int>(Shown.indexOf(QString::fromUtf8("\xE2\x82\xAC")));
     const int last = static_cast<int>(Shown.indexOf(QStringLiteral("last")));
     const int second = static_cast<int>(Shown.indexOf(QStringLiteral("alpha")));
+    const int empty = second + 12;
     const struct {
         const char* name;
         int offset;
@@ -84,12 +88,16 @@ TEST_F(LineMemoAccessibleTest, LinesBeforeAtAndAfterAnOffset)
         int start;
         int end;
     } rows[] = {
-        {"line at the euro sign", third + 1, QAccessible::LineBoundary,
-         &QAccessibleTextInterface::textAtOffset, third, last},
-        {"line before it", third + 1, QAccessible::LineBoundary,
-         &QAccessibleTextInterface::textBeforeOffset, second, third},
-        {"line after it", third + 1, QAccessible::LineBoundary,
+        {"line at the euro sign", euro + 1, QAccessible::LineBoundary,
+         &QAccessibleTextInterface::textAtOffset, euro, last - 2},
+        {"empty line before it", euro + 1, QAccessible::LineBoundary,
+         &QAccessibleTextInterface::textBeforeOffset, empty, empty},
+        {"line after it, the last", euro + 1, QAccessible::LineBoundary,
          &QAccessibleTextInterface::textAfterOffset, last, static_cast<int>(Shown.size())},
+        {"line at its line end", second + 10, QAccessible::LineBoundary,
+         &QAccessibleTextInterface::textAtOffset, second, second + 10},
+        {"empty line at its start", empty, QAccessible::ParagraphBoundary,
+         &QAccessibleTextInterface::textAtOffset, empty, empty},
         {"paragraph at the end, -1", -1, QAccessible::ParagraphBoundary,
          &QAccessibleTextInterface::textAtOffset, last, static_cast<int>(Shown.size())},
         {"no line before the first", 2, QAccessible::LineBoundary,
