@@ -133,6 +133,9 @@ QString LineMemoAccessible::text(int startOffset, int endOffset) const
     const int count = characterCount();
     startOffset = std::clamp(startOffset, 0, count);
     endOffset = endOffset < 0 ? count : std::clamp(endOffset, startOffset, count);
+    // Orca asks for the whole text after every letter typed.
+    if (startOffset == 0 && endOffset == count)
+        return editor().wholeText();
     return editor().documentText(editor().positionOf(startOffset), editor().positionOf(endOffset));
 }
 

@@ -119,6 +119,16 @@ long MemoEditor::positionOf(int offset) const
     return sendAt(SCI_POSITIONRELATIVECODEUNITS, lineStart, offset - lineOffset);
 }
 
+QString MemoEditor::wholeText()
+{
+    const auto document = [this] { return documentText(0, send(SCI_GETLENGTH)); };
+    if (!QAccessible::isActive())
+        return document();
+    // The text keeps only the changes a client has been told of.
+    sendInsertNotice();
+    return keptText_.text(document);
+}
+
 QString MemoEditor::documentText(long start, long end) const
 {
     const auto* bytes = static_cast<const char*>(
@@ -190,6 +200,8 @@ void MemoEditor::useLineIndex()
 // The line index costs a number per line, kept only while a client listens.
 void MemoEditor::accessibilityActiveChanged(bool active)
 {
+    // Changes are told, and so kept, only while a client listens.
+    keptText_.forget();
     if (active)
         useLineIndex();
     else if (hasLineIndex())
@@ -215,8 +227,10 @@ void MemoEditor::sendChangeNotice(int position, int type, int length)
         return;
     }
     // The only other change asked for is a deletion.
-    QAccessibleTextRemoveEvent notice(this, offsetOf(position),
-                                      documentText(position, position + length));
+    const int offset = offsetOf(position);
+    const QString removed = documentText(position, position + length);
+    keptText_.remove(offset, static_cast<int>(removed.size()));
+    QAccessibleTextRemoveEvent notice(this, offset, removed);
     QAccessible::updateAccessibility(&notice);
 }
 
@@ -225,8 +239,10 @@ void MemoEditor::sendInsertNotice()
     if (insertNoticeAt_ < 0)
         return;
     const long position = std::exchange(insertNoticeAt_, -1);
-    QAccessibleTextInsertEvent notice(this, offsetOf(position),
-                                      documentText(position, position + insertNoticeLength_));
+    const int offset = offsetOf(position);
+    const QString inserted = documentText(position, position + insertNoticeLength_);
+    keptText_.insert(offset, inserted);
+    QAccessibleTextInsertEvent notice(this, offset, inserted);
     QAccessible::updateAccessibility(&notice);
 }
 
@@ -270,12 +286,20 @@ void MemoEditor::editQuietly(const std::function<void()>& edits)
     sendWholeTextNotice();
 }
 
+// Qt's Linux bridge passes a change without text on to no one, and its Windows bridge raises
+// UI Automation's text-changed event, which carries none. A reader asks afresh at the caret
+// notice that follows, which comes even where the caret keeps its offset.
 void MemoEditor::sendWholeTextNotice()
 {
+    keptText_.forget();
+    insertNoticeAt_ = -1;
     if (!QAccessible::isActive())
         return;
-    QAccessibleTextUpdateEvent notice(this, 0, QString(), text());
+    QAccessibleTextUpdateEvent notice(this, 0, QString(), QString());
     QAccessible::updateAccessibility(&notice);
+    caretNoticed_ = -1;
+    selectionNoticed_ = {-1, -1};
+    sendCaretNotices();
 }
 
 void MemoEditor::setReadOnly(bool /*readOnly*/) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "norvale/listbox/KeptText.h"
+
 #include <QAccessible>
 #include <Qsci/qsciscintilla.h>
 
@@ -14,7 +16,9 @@
 //
 // Screen readers are told of each change, the caret and the selection, in offsets found
 // through the document's line index, so that an edit at the end of a long list costs what
-// one at its start does; a whole-document replacement sends one notice.
+// one at its start does. A whole-document replacement sends one notice without its text,
+// which no reader speaks and which would cost a copy of the list on its way, then where the
+// caret is in the new text.
 class MemoEditor : public QsciScintilla, private QAccessible::ActivationObserver {
 public:
     explicit MemoEditor(QWidget* parent = nullptr);
@@ -37,6 +41,8 @@ public:
     long positionOf(int offset) const;
     // The document's text between two positions.
     QString documentText(long start, long end) const;
+    // The whole document's text, kept between edits while a client listens.
+    QString wholeText();
 
     // Gives a text to a document being filled; false once the filling is to stop.
     using Append = std::function<bool(std::string_view)>;
@@ -89,4 +95,6 @@ private:
     // Where a client was last told the caret is, and the selection, -1 to -1 for none.
     int caretNoticed_ = 0;
     std::pair<int, int> selectionNoticed_{-1, -1};
+    // What a client that asks for the whole text is given, changed by each change notice.
+    KeptText keptText_;
 };

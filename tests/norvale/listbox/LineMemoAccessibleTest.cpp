@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -191,6 +192,12 @@ Notice removed(int start, const char* text)
     return {QAccessible::TextRemoved, start, start + static_cast<int>(shown.size()), shown};
 }
 
+// A change told without its text: where it starts, and nothing removed or inserted.
+Notice updatedWithoutText()
+{
+    return {QAccessible::TextUpdated, 0, 0, {}};
+}
+
 Notice caret(int offset)
 {
     return {QAccessible::TextCaretMoved, offset, offset, {}};
@@ -214,6 +221,14 @@ void hear(QAccessibleEvent* event)
     case QAccessible::TextRemoved: {
         const auto& change = *static_cast<QAccessibleTextRemoveEvent*>(event);
         heard.push_back(removed(change.changePosition(), change.textRemoved().toUtf8()));
+        break;
+    }
+    case QAccessible::TextUpdated: {
+        const auto& change = *static_cast<QAccessibleTextUpdateEvent*>(event);
+        const int start = change.changePosition();
+        heard.push_back({QAccessible::TextUpdated, start,
+                         start + static_cast<int>(change.textInserted().size()),
+                         change.textRemoved() + change.textInserted()});
         break;
     }
     case QAccessible::TextCaretMoved:
@@ -335,6 +350,82 @@ TEST_F(LineMemoNoticeTest, TypedKeysAreToldWithTheirTextAndTheCaretsMove)
     for (const auto& row : rows)
         EXPECT_EQ(heardOfKey(row.offset, row.key, row.modifiers, row.typed), row.expected)
             << row.name;
+}
+
+// A new document, or edits made without a notice each, are told as one change without the
+// text, which a reader never speaks and which at a million lines would cost a copy of the
+// list all the way to it; then where the caret is, even at the offset it had before, so that
+// a reader reads the new line there.
+TEST_F(LineMemoNoticeTest, WholeChangesAreToldWithoutTheirTextThenTheCaret)
+{
+    const std::string longer = Shown.toStdString() + "\r\nmore";
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } rows[] = {
+        {"a new document filled",
+         [&] {
+             memo.loadDocument(longer.size(),
+                               [&](const MemoEditor::Append& append) { append(longer); });
+         }},
+        {"a new empty document", [&] { memo.startNewDocument(); }},
+        {"edits without a notice each",
+         [&] { memo.editQuietly([&] { memo.SendScintilla(MemoEditor::SCI_DELETERANGE, 0, 5); }); }},
+    };
+    for (const auto& row : rows) {
+        memo.setText(Shown);
+        text->setCursorPosition(0);
+        QApplication::processEvents();
+        heard.clear();
+        row.change();
+        QApplication::processEvents();
+        EXPECT_EQ(heard, (std::vector<Notice>{updatedWithoutText(), caret(0)})) << row.name;
+    }
+}
+
+// A client that asks for the whole text after each key, as Orca does, gets the text the
+// editor shows after every kind of change.
+TEST_F(LineMemoNoticeTest, TheWholeTextFollowsEveryChange)
+{
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } rows[] = {
+        {"a letter at the top", [&] { heardOfKey(0, Qt::Key_A, Qt::NoModifier, "a"); }},
+        {"a line break and backspace",
+         [&] {
+             heardOfKey(4, Qt::Key_Return, Qt::NoModifier, "\r");
+             QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+             QApplication::sendEvent(&memo, &back);
+         }},
+        {"a paste of lines in the middle",
+         [&] {
+             text->setCursorPosition(20);
+             memo.SendScintilla(MemoEditor::SCI_REPLACESEL, std::uintptr_t{0},
+                                "x\xE2\x82\xAC\r\ny\r\n");
+         }},
+        {"a selection typed over",
+         [&] {
+             text->setSelection(0, 3, 30);
+             QKeyEvent key(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+             QApplication::sendEvent(&memo, &key);
+         }},
+        {"an undo", [&] { memo.undo(); }},
+        {"many edits between two asks",
+         [&] {
+             for (unsigned letter = 0; letter < 300; ++letter)
+                 memo.SendScintilla(MemoEditor::SCI_INSERTTEXT, std::uintptr_t{7} * (letter % 3),
+                                    "q");
+         }},
+        {"a new document", [&] { memo.startNewDocument(); }},
+    };
+    memo.setText(Shown);
+    for (const auto& row : rows) {
+        ASSERT_EQ(text->text(0, -1), memo.text()) << "before " << row.name;
+        row.change();
+        QApplication::processEvents();
+        EXPECT_EQ(text->text(0, -1), memo.text()) << row.name;
+    }
 }
 
 } // namespace
