@@ -36,9 +36,13 @@ public:
     // A document line's text, without its line end.
     std::string_view lineText(long line) const;
     // The UTF-16 offset, as Qt counts, of a document position, and the position of an
-    // offset, both through the line index (useLineIndex).
+    // offset; the line of an offset, and the offset where a line starts. In a plain document
+    // (every character one byte, so one UTF-16 unit) offsets are positions; in another they
+    // are found through the line index (prepareOffsets).
     int offsetOf(long position) const;
     long positionOf(int offset) const;
+    long lineOfOffset(int offset) const;
+    int offsetOfLine(long line) const;
     // The document's text between two positions.
     QString documentText(long start, long end) const;
     // The whole document's text, kept between edits while a client listens.
@@ -54,16 +58,18 @@ public:
     bool loadDocument(std::size_t bytes, const Fill& fill);
     // Shows a new empty document, and tells screen readers; the old one goes whole.
     void startNewDocument();
-    // Runs document edits that keep no undo and send no per-change notice.
-    void editQuietly(const std::function<void()>& edits);
+    // Runs document deletions that keep no undo and send no per-change notice.
+    void deleteQuietly(const std::function<void()>& deletions);
     // The document is read-only while the box's list has moved past it, which only the box
     // decides (SCI_SETREADONLY); QScintilla's own edits (setText, insert, ...) would lift
     // that for their length and let text into a document about to be replaced.
     void setReadOnly(bool readOnly) override;
 
-    // Keeps the document's index of where each line starts in UTF-16 units, which the
-    // answers to screen readers use, until accessibility is switched off.
-    void useLineIndex();
+    // Brings the offsets up to date with an insertion not yet looked at, and keeps the
+    // document's index of where each line starts in UTF-16 units where it needs one, for the
+    // answers to screen readers, until accessibility is switched off. A plain document needs
+    // none, and the index's making reads the whole document.
+    void prepareOffsets();
 
 protected:
     bool focusNextPrevChild(bool next) override;
@@ -73,14 +79,18 @@ protected:
 
 private:
     // Shows a document just made, whose one reference it takes over.
-    void adoptDocument(void* document);
+    void adoptDocument(void* document, bool plain);
+    // Notes whether the text just inserted between two positions keeps the document plain.
+    void noteInsertedText(long start, long end);
     void sendWholeTextNotice();
     void accessibilityActiveChanged(bool active) override;
     bool hasLineIndex() const;
     void askForChangeNotices();
-    // Tells a listening client what an edit that is about to happen changes.
-    void sendChangeNotice(int position, int type, int length);
-    void sendInsertNotice();
+    void useLineIndex();
+    // Takes in an edit that is about to happen, and tells a listening client what it changes.
+    void noteChange(int position, int type, int length);
+    // Takes in the insertion last made, once it is in the document.
+    void takeInsertion();
     void sendCaretNotices();
 
     using DirectFunction = std::intptr_t (*)(std::intptr_t, unsigned int, std::uintptr_t,
@@ -89,9 +99,12 @@ private:
 
     DirectFunction direct_ = nullptr;
     std::intptr_t directEditor_ = 0;
-    // An insertion whose notice waits until its text is in the document; -1 when none.
-    long insertNoticeAt_ = -1;
-    long insertNoticeLength_ = 0;
+    // Every character of the document is one byte. A deletion keeps it so; an insertion is
+    // looked at; a new document is looked at as it is filled.
+    bool plain_ = true;
+    // An insertion waiting until its text is in the document; -1 when none.
+    long insertionAt_ = -1;
+    long insertionLength_ = 0;
     // Where a client was last told the caret is, and the selection, -1 to -1 for none.
     int caretNoticed_ = 0;
     std::pair<int, int> selectionNoticed_{-1, -1};

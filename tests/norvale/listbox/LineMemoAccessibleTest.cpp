@@ -58,18 +58,52 @@ TEST_F(LineMemoAccessibleTest, IsEditableTextOfManyLines)
     EXPECT_TRUE(accessible->state().multiLine);
 }
 
-// Every offset of the text and the position it stands for turn into each other, and any
-// stretch of text reads as the same stretch of the whole.
+// Every offset of the text and the position it stands for turn into each other, any stretch
+// of text reads as the same stretch of the whole, and each line as its own: in a document of
+// one-byte characters, where offsets are positions, in one with longer characters, where they
+// go through the line index, and in one that turns from the first kind into the second.
 TEST_F(LineMemoAccessibleTest, OffsetsAndPositionsAgreeWithTheWholeText)
 {
-    ASSERT_EQ(text->characterCount(), static_cast<int>(Shown.size()));
-    for (int offset = 0; offset <= static_cast<int>(Shown.size()); ++offset) {
-        const long position = positionBefore(offset);
-        EXPECT_EQ(memo.positionOf(offset), position) << offset;
-        EXPECT_EQ(memo.offsetOf(position), offset) << offset;
-        EXPECT_EQ(text->text(offset, -1), Shown.mid(offset)) << offset;
+    const QString plain = QStringLiteral("www.alpha.it/\r\nbeta\r\n\r\nlast");
+    const auto fill = [this](const QString& shown) {
+        const QByteArray utf8 = shown.toUtf8();
+        memo.loadDocument(static_cast<std::size_t>(utf8.size()),
+                          [&utf8](const MemoEditor::Append& append) {
+                              append({utf8.data(), static_cast<std::size_t>(utf8.size())});
+                          });
+    };
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        QString shown;
+    } rows[] = {
+        {"longer characters, typed", [&] { memo.setText(Shown); }, Shown},
+        {"longer characters, filled", [&] { fill(Shown); }, Shown},
+        {"one-byte characters, filled", [&] { fill(plain); }, plain},
+        {"one-byte characters, then a euro sign typed into them",
+         [&] {
+             fill(plain);
+             memo.SendScintilla(MemoEditor::SCI_INSERTTEXT, 17, "\xE2\x82\xAC");
+         },
+         QString(plain).insert(17, QChar(0x20AC))},
+    };
+    for (const auto& row : rows) {
+        row.make();
+        ASSERT_EQ(text->characterCount(), static_cast<int>(row.shown.size())) << row.name;
+        for (int offset = 0; offset <= static_cast<int>(row.shown.size()); ++offset) {
+            const auto position = static_cast<long>(row.shown.left(offset).toUtf8().size());
+            EXPECT_EQ(memo.positionOf(offset), position) << row.name << " " << offset;
+            EXPECT_EQ(memo.offsetOf(position), offset) << row.name << " " << offset;
+            EXPECT_EQ(text->text(offset, -1), row.shown.mid(offset)) << row.name << " " << offset;
+            int start = 0;
+            int end = 0;
+            const QString line =
+                text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+            EXPECT_EQ(line, row.shown.mid(start, end - start)) << row.name << " " << offset;
+            EXPECT_FALSE(line.contains(QLatin1Char('\n'))) << row.name << " " << offset;
+        }
+        EXPECT_EQ(text->text(0, -1), row.shown) << row.name;
     }
-    EXPECT_EQ(text->text(0, -1), Shown);
 }
 
 // A line reads without its line end, as in Qt's own text boxes, so that a reader speaks no
@@ -369,8 +403,10 @@ TEST_F(LineMemoNoticeTest, WholeChangesAreToldWithoutTheirTextThenTheCaret)
                                [&](const MemoEditor::Append& append) { append(longer); });
          }},
         {"a new empty document", [&] { memo.startNewDocument(); }},
-        {"edits without a notice each",
-         [&] { memo.editQuietly([&] { memo.SendScintilla(MemoEditor::SCI_DELETERANGE, 0, 5); }); }},
+        {"deletions without a notice each",
+         [&] {
+             memo.deleteQuietly([&] { memo.SendScintilla(MemoEditor::SCI_DELETERANGE, 0, 5); });
+         }},
     };
     for (const auto& row : rows) {
         memo.setText(Shown);
