@@ -1,0 +1,488 @@
+// Times the seed-list window as a blind user meets it, with Orca itself when
+// `scripts/on-x.sh --orca` started one, and without any reader otherwise, on a list of LINES
+// lines: the start until the count shows, line moves, ctrl+Home and ctrl+End, two letters and
+// a line break typed at the top, a line break at the end, "Ordina Indirizzi", "Indirizzi
+// UNICI" and an import, each whole-list operation followed by a line move. Keys go through
+// the X server (xdotool), as a user's do. Each step runs until the window and the reader have
+// settled, and reports the processor time each process spent meanwhile: the window (less
+// what it takes idle over as long), and with Orca, Orca, the AT-SPI bus daemon and its
+// registry. With Orca it also reports the delay to Orca's first word (from Orca's debug log)
+// and what Orca said last (the run's Speech Dispatcher writes it to a file), which after a
+// line move must be the line the caret is on.
+//
+// A run without a reader writes its figures to FOLDER/reader-without.txt; a run with Orca
+// prints each of its window's figures beside that one, as a ratio.
+//
+// Usage: bench_norvale_reader FOLDER [LINES]
+
+#include "norvale/TForm1.h"
+#include "norvale/listbox/LineMemo.h"
+#include "norvale/logic/SeedFiles.h"
+#include "runtime/ErrorBox.h"
+#include "tests/norvale/listbox/LineMemoTesting.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A reader's process whose processor time a step counts.
+struct ReaderProcess {
+    std::string name;
+    int pid = 0;
+};
+
+double secondsOfTicks(long long ticks)
+{
+    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// User and system time of another process so far, from /proc.
+double processorSecondsOf(int pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)), {});
+    // The fields after the command name, which may hold blanks, from the state on.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long long user = 0;
+    long long system = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14)
+            user = std::stoll(field);
+        if (index == 15) {
+            system = std::stoll(field);
+            break;
+        }
+    }
+    return secondsOfTicks(user + system);
+}
+
+double ownProcessorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double secondsSinceEpoch()
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Seconds since the local midnight of an epoch time, the clock of Orca's debug log.
+double secondsOfDay(double sinceEpoch)
+{
+    const auto whole = static_cast<std::time_t>(sinceEpoch);
+    std::tm local{};
+    localtime_r(&whole, &local);
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+           (sinceEpoch - static_cast<double>(whole));
+}
+
+// One thing Orca said: when, in seconds since the epoch, and what.
+struct Utterance {
+    double at = 0;
+    std::string text;
+};
+
+// What Orca said, read once the run is over, since Orca writes its log through a buffer: the
+// times it sent speech, from its debug log (in seconds since the local midnight), and the
+// texts the speech server received, each with its own time.
+struct OrcaLog {
+    std::vector<double> speechSent;
+    std::vector<Utterance> said;
+
+    explicit OrcaLog(const std::filesystem::path& folder)
+    {
+        std::ifstream debug(folder / "orca-debug.txt", std::ios::binary);
+        for (std::string line; std::getline(debug, line);) {
+            int hours = 0;
+            int minutes = 0;
+            double seconds = 0;
+            if (line.find(" - SPEECH OUTPUT: ") != std::string::npos &&
+                std::sscanf(line.c_str(), "%d:%d:%lf", &hours, &minutes, &seconds) == 3)
+                speechSent.push_back(hours * 3600.0 + minutes * 60.0 + seconds);
+        }
+        std::ifstream spoken(folder / "spoken.txt", std::ios::binary);
+        for (std::string line; std::getline(spoken, line);) {
+            const std::size_t blank = line.find(' ');
+            if (blank != std::string::npos)
+                said.push_back({std::atof(line.c_str()), line.substr(blank + 1)});
+        }
+    }
+
+    // The delay from `from` (since the epoch) to the first speech sent before `to`.
+    std::optional<double> firstWord(double from, double to) const
+    {
+        const double start = secondsOfDay(from);
+        const double end = start + (to - from);
+        for (const double sent : speechSent) {
+            if (sent >= start && sent < end)
+                return sent - start;
+        }
+        return std::nullopt;
+    }
+
+    // The last thing said before `to`, where a line read after a key's echo comes.
+    std::string lastSaid(double from, double to) const
+    {
+        std::string last;
+        for (const Utterance& utterance : said) {
+            if (utterance.at >= from && utterance.at < to)
+                last = utterance.text;
+        }
+        return last;
+    }
+};
+
+struct StepCost {
+    // When the step began, in seconds since the epoch.
+    double began = 0;
+    // The window's processor time, less what it takes idle over as long.
+    double window = 0;
+    std::map<std::string, double> readers;
+};
+
+class ReaderBench {
+public:
+    explicit ReaderBench(std::vector<ReaderProcess> readers) : readers_(std::move(readers)) {}
+
+    // Runs a step and the event loop after it until every process has settled.
+    StepCost measure(const std::function<void()>& step)
+    {
+        StepCost cost;
+        const double window = ownProcessorSeconds();
+        std::map<std::string, double> before;
+        for (const ReaderProcess& reader : readers_)
+            before[reader.name] = processorSecondsOf(reader.pid);
+        cost.began = secondsSinceEpoch();
+        step();
+        settle();
+        cost.window =
+            ownProcessorSeconds() - window - idlePerSecond_ * (secondsSinceEpoch() - cost.began);
+        for (const ReaderProcess& reader : readers_)
+            cost.readers[reader.name] = processorSecondsOf(reader.pid) - before[reader.name];
+        return cost;
+    }
+
+    // Measures what the window takes idle, with the event loop turning as it settles.
+    void measureIdle()
+    {
+        const double before = ownProcessorSeconds();
+        const double began = secondsSinceEpoch();
+        while (secondsSinceEpoch() - began < 2)
+            turnEventLoop();
+        idlePerSecond_ = (ownProcessorSeconds() - before) / (secondsSinceEpoch() - began);
+    }
+
+private:
+    static void turnEventLoop()
+    {
+        // The window answers the reader's questions meanwhile, as soon as they come.
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    double busySeconds() const
+    {
+        double total = ownProcessorSeconds();
+        for (const ReaderProcess& reader : readers_)
+            total += processorSecondsOf(reader.pid);
+        return total;
+    }
+
+    // Settled: half a second in which no process took more than a tick of processor time.
+    void settle() const
+    {
+        QElapsedTimer quiet;
+        quiet.start();
+        QElapsedTimer all;
+        all.start();
+        double last = busySeconds();
+        while (quiet.elapsed() < 500 && all.elapsed() < 60000) {
+            turnEventLoop();
+            const double now = busySeconds();
+            if (now - last > 0.02)
+                quiet.restart();
+            last = now;
+        }
+    }
+
+    std::vector<ReaderProcess> readers_;
+    double idlePerSecond_ = 0;
+};
+
+std::vector<ReaderProcess> readerProcesses()
+{
+    std::vector<ReaderProcess> readers;
+    std::istringstream named(qEnvironmentVariable("ZEBRIK_READER_PIDS").toStdString());
+    for (std::string pair; named >> pair;) {
+        const std::size_t equals = pair.find('=');
+        readers.push_back({pair.substr(0, equals), std::stoi(pair.substr(equals + 1))});
+    }
+    return readers;
+}
+
+std::string lineName(int number)
+{
+    char line[32];
+    std::snprintf(line, sizeof(line), "www.sito%07d.it/", number);
+    return line;
+}
+
+// The seed list at the start: LINES distinct lines in falling order, five of them twice,
+// so that the sort and the fold each change the whole list.
+void writeSeedList(int lineCount)
+{
+    std::ofstream out(SeedListFileName, std::ios::binary | std::ios::trunc);
+    for (int number = lineCount - 1; number >= 0; --number) {
+        const int copies = number % (lineCount / 5 + 1) == 1 ? 2 : 1;
+        for (int copy = 0; copy < copies; ++copy) {
+            const TSeedRecord record = StringToSeedRecord(lineName(number));
+            out.write(reinterpret_cast<const char*>(record.bytes.data()),
+                      static_cast<std::streamsize>(record.bytes.size()));
+        }
+    }
+    std::filesystem::remove(SeedIndexFileName);
+}
+
+void writeImportFile(const std::string& name, int lineCount)
+{
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    for (int number = 0; number < lineCount; ++number)
+        out << "www.nuovo" << number << ".it/\r\n";
+}
+
+// Keys as the user types them, on the X server (xdotool and its arguments), so that the
+// AT-SPI bridge first offers them to the reader; and on until the editor has taken them.
+void type(QsciScintilla& editor, const QStringList& keys)
+{
+    const auto state = [&editor] {
+        return std::pair(editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
+                         editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    };
+    const auto before = state();
+    QProcess::startDetached(QStringLiteral("xdotool"), keys);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000 && state() == before)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+// The control key held a moment around `key`, as a hand does, so that Orca takes the two
+// together.
+QStringList withControl(const QString& key)
+{
+    return {QStringLiteral("keydown"), QStringLiteral("ctrl"),
+            QStringLiteral("key"),     key,
+            QStringLiteral("sleep"),   QStringLiteral("0.3"),
+            QStringLiteral("keyup"),   QStringLiteral("ctrl")};
+}
+
+std::string caretLine(TForm1& window)
+{
+    QsciScintilla& editor = LineMemoTesting::editor(*window.Memo1);
+    const long caret = editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const auto line = static_cast<int>(editor.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                                            static_cast<unsigned long>(caret)));
+    return window.Memo1->get(line);
+}
+
+// The steps' figures, printed once the run is over. Without a reader they are kept in a
+// file for the run with Orca, which prints each beside its own as a ratio.
+class Report {
+public:
+    Report(bool withOrca, std::filesystem::path without)
+        : withOrca_(withOrca), without_(std::move(without))
+    {}
+
+    // After a line move, `line` is what Orca should say.
+    void add(std::string name, const StepCost& cost, std::string line = {})
+    {
+        steps_.push_back({std::move(name), cost, std::move(line)});
+    }
+
+    // Prints every step, and returns the number of lines Orca said wrong.
+    int print(const std::optional<OrcaLog>& log) const
+    {
+        const std::map<std::string, double> without = withoutFigures();
+        std::printf("%-34s %9s", "step (processor time)", "window");
+        if (withOrca_)
+            std::printf(" %9s %7s %8s %8s %8s %11s  %s", "no Orca", "ratio", "Orca", "bus",
+                        "registry", "first word", "said last");
+        std::printf("\n");
+        int wrong = 0;
+        for (std::size_t index = 0; index < steps_.size(); ++index) {
+            const Step& step = steps_[index];
+            std::printf("%-34s %7.3f s", step.name.c_str(), step.cost.window);
+            if (!withOrca_) {
+                std::ofstream(without_, std::ios::app)
+                    << step.name << '\t' << step.cost.window << '\n';
+                std::printf("\n");
+                continue;
+            }
+            const auto known = without.find(step.name);
+            if (known != without.end())
+                std::printf(" %7.3f s %6.2fx", known->second, step.cost.window / known->second);
+            else
+                std::printf(" %9s %7s", "-", "-");
+            for (const char* reader : {"orca", "bus", "registry"}) {
+                const auto spent = step.cost.readers.find(reader);
+                std::printf(" %6.3f s", spent == step.cost.readers.end() ? 0.0 : spent->second);
+            }
+            const double end = index + 1 < steps_.size() ? steps_[index + 1].cost.began : 1e18;
+            const std::optional<double> first = log->firstWord(step.cost.began, end);
+            if (first)
+                std::printf(" %9.3f s", *first);
+            else
+                std::printf(" %11s", "none");
+            const std::string said = log->lastSaid(step.cost.began, end);
+            std::printf("  \"%.40s\"", said.c_str());
+            if (!step.line.empty()) {
+                wrong += said == step.line ? 0 : 1;
+                std::printf(" %s", said == step.line ? "the caret's line" : "NOT the caret's line");
+            }
+            std::printf("\n");
+        }
+        return wrong;
+    }
+
+private:
+    struct Step {
+        std::string name;
+        StepCost cost;
+        std::string line;
+    };
+
+    std::map<std::string, double> withoutFigures() const
+    {
+        std::map<std::string, double> figures;
+        std::ifstream file(without_);
+        for (std::string line; std::getline(file, line);) {
+            const std::size_t tab = line.find('\t');
+            figures[line.substr(0, tab)] = std::stod(line.substr(tab + 1));
+        }
+        return figures;
+    }
+
+    bool withOrca_;
+    std::filesystem::path without_;
+    std::vector<Step> steps_;
+};
+
+int run(int lineCount)
+{
+    const bool withOrca = qEnvironmentVariableIsSet("ZEBRIK_ORCA_FOLDER");
+    ReaderBench bench(readerProcesses());
+    writeSeedList(lineCount);
+    const std::string importName = "reader-import.txt";
+    writeImportFile(importName, lineCount);
+    sync();
+    std::printf("seed list: %d lines, import file: %d lines; %s\n", lineCount, lineCount,
+                withOrca ? "with Orca" : "without a screen reader");
+    const std::filesystem::path without = "reader-without.txt";
+    if (!withOrca)
+        std::filesystem::remove(without);
+    Report report(withOrca, without);
+
+    std::unique_ptr<TForm1> window;
+    report.add("start until the count shows", bench.measure([&] {
+        window = std::make_unique<TForm1>();
+        window->show();
+        window->activateWindow();
+        QApplication::processEvents();
+        window->Timer1Timer();
+    }));
+    std::printf("  %s\n", window->Label1->text().toStdString().c_str());
+    bench.measureIdle();
+    QsciScintilla& editor = LineMemoTesting::editor(*window->Memo1);
+    const auto moveTo = [&](const std::string& name, const QStringList& keys) {
+        const StepCost cost = bench.measure([&] { type(editor, keys); });
+        report.add(name, cost, caretLine(*window));
+    };
+    const QStringList down{QStringLiteral("key"), QStringLiteral("Down")};
+    moveTo("line move after the start", down);
+    moveTo("ctrl+Home", withControl(QStringLiteral("Home")));
+    // Orca asks for the whole text after each letter; the first ask finds none kept.
+    for (const char* which : {"first", "second"}) {
+        report.add(std::string(which) + " letter typed at the top", bench.measure([&] {
+            type(editor, {QStringLiteral("key"), QStringLiteral("a")});
+        }));
+    }
+    report.add("line break typed at the top", bench.measure([&] {
+        type(editor, {QStringLiteral("key"), QStringLiteral("Return")});
+        window->Timer1Timer();
+    }));
+    moveTo("ctrl+End", withControl(QStringLiteral("End")));
+    report.add("line break typed at the end", bench.measure([&] {
+        type(editor, {QStringLiteral("key"), QStringLiteral("Return")});
+        window->Timer1Timer();
+    }));
+    const struct {
+        const char* name;
+        void (TForm1::*click)();
+    } wholeList[] = {{"\"Ordina Indirizzi\"", &TForm1::Button2Click},
+                     {"\"Indirizzi UNICI\"", &TForm1::Button4Click},
+                     {"import", &TForm1::Button3Click}};
+    window->Edit1->setText(QString::fromStdString(importName));
+    for (const auto& operation : wholeList) {
+        report.add(operation.name, bench.measure([&] {
+            runtime::guard(window.get(), [&] { (window.get()->*operation.click)(); });
+            QApplication::processEvents();
+            window->Timer1Timer();
+        }));
+        std::printf("  %s\n", window->Label1->text().toStdString().c_str());
+        moveTo(std::string("line move after ") + operation.name, down);
+    }
+    // One more move, so that Orca's log holds all of the last step.
+    bench.measure([&] { type(editor, down); });
+    const std::optional<OrcaLog> log =
+        withOrca ? std::optional(OrcaLog(qEnvironmentVariable("ZEBRIK_ORCA_FOLDER").toStdString()))
+                 : std::nullopt;
+    const int wrong = report.print(log);
+    if (wrong > 0)
+        std::printf("Orca said a wrong line %d times\n", wrong);
+    return wrong == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FOLDER [LINES]\n", argv[0]);
+        return 2;
+    }
+    const int lineCount = argc > 2 ? std::atoi(argv[2]) : 1000000;
+    std::filesystem::create_directories(argv[1]);
+    std::filesystem::current_path(argv[1]);
+    QApplication application(argc, argv);
+    runtime::setErrorSink([](const std::string& text) { std::printf("box: %s\n", text.c_str()); });
+    return run(lineCount);
+}
