@@ -1,7 +1,7 @@
 // Times the seed-list window as a blind user meets it, with Orca itself when
 // `scripts/on-x.sh --orca` started one, and without any reader otherwise, on a list of LINES
 // lines: the start until the count shows, line moves, ctrl+Home and ctrl+End, two letters and
-// a line break typed at the top, a line break at the end, "Ordina Indirizzi", "Indirizzi
+// six line breaks typed at the top, six at the end, "Ordina Indirizzi", "Indirizzi
 // UNICI" and an import, each whole-list operation followed by a line move. Keys go through
 // the X server (xdotool), as a user's do. Each step runs until the window and the reader have
 // settled, and reports the processor time each process spent meanwhile: the window (less
@@ -19,6 +19,7 @@
 #include "norvale/listbox/LineMemo.h"
 #include "norvale/logic/SeedFiles.h"
 #include "runtime/ErrorBox.h"
+#include "runtime/Memory.h"
 #include "tests/norvale/listbox/LineMemoTesting.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -249,10 +251,12 @@ std::vector<ReaderProcess> readerProcesses()
     return readers;
 }
 
+// A crawler's seed address of about fifty characters, as the lists it starts from have.
 std::string lineName(int number)
 {
-    char line[32];
-    std::snprintf(line, sizeof(line), "www.sito%07d.it/", number);
+    char line[64];
+    std::snprintf(line, sizeof(line), "www.sito%07d.example.it/archivio/pagina-di-esempio.html",
+                  number);
     return line;
 }
 
@@ -276,7 +280,7 @@ void writeImportFile(const std::string& name, int lineCount)
 {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
     for (int number = 0; number < lineCount; ++number)
-        out << "www.nuovo" << number << ".it/\r\n";
+        out << "www.nuovo" << number << ".example.it/archivio/pagina-di-esempio.html\r\n";
 }
 
 // Keys as the user types them, on the X server (xdotool and its arguments), so that the
@@ -328,6 +332,9 @@ public:
         steps_.push_back({std::move(name), cost, std::move(line)});
     }
 
+    // What is said from now on belongs to no step.
+    void close() { closedAt_ = secondsSinceEpoch(); }
+
     // Prints every step, and returns the number of lines Orca said wrong.
     int print(const std::optional<OrcaLog>& log) const
     {
@@ -356,7 +363,7 @@ public:
                 const auto spent = step.cost.readers.find(reader);
                 std::printf(" %6.3f s", spent == step.cost.readers.end() ? 0.0 : spent->second);
             }
-            const double end = index + 1 < steps_.size() ? steps_[index + 1].cost.began : 1e18;
+            const double end = index + 1 < steps_.size() ? steps_[index + 1].cost.began : closedAt_;
             const std::optional<double> first = log->firstWord(step.cost.began, end);
             if (first)
                 std::printf(" %9.3f s", *first);
@@ -394,6 +401,7 @@ private:
     bool withOrca_;
     std::filesystem::path without_;
     std::vector<Step> steps_;
+    double closedAt_ = 0;
 };
 
 int run(int lineCount)
@@ -427,6 +435,22 @@ int run(int lineCount)
         report.add(name, cost, caretLine(*window));
     };
     const QStringList down{QStringLiteral("key"), QStringLiteral("Down")};
+    // The first line break in a place moves what the editor and the list keep after it; the
+    // ones after it cost what a line break costs there.
+    const auto typeLineBreaks = [&](const std::string& where) {
+        std::vector<StepCost> costs;
+        for (int count = 0; count < 6; ++count) {
+            costs.push_back(bench.measure([&] {
+                type(editor, {QStringLiteral("key"), QStringLiteral("Return")});
+                window->Timer1Timer();
+            }));
+        }
+        report.add("line break " + where + ", the first", costs.front());
+        std::sort(costs.begin() + 1, costs.end(), [](const StepCost& left, const StepCost& right) {
+            return left.window < right.window;
+        });
+        report.add("line break " + where + ", median of 5 more", costs[3]);
+    };
     moveTo("line move after the start", down);
     moveTo("ctrl+Home", withControl(QStringLiteral("Home")));
     // Orca asks for the whole text after each letter; the first ask finds none kept.
@@ -435,15 +459,9 @@ int run(int lineCount)
             type(editor, {QStringLiteral("key"), QStringLiteral("a")});
         }));
     }
-    report.add("line break typed at the top", bench.measure([&] {
-        type(editor, {QStringLiteral("key"), QStringLiteral("Return")});
-        window->Timer1Timer();
-    }));
+    typeLineBreaks("at the top");
     moveTo("ctrl+End", withControl(QStringLiteral("End")));
-    report.add("line break typed at the end", bench.measure([&] {
-        type(editor, {QStringLiteral("key"), QStringLiteral("Return")});
-        window->Timer1Timer();
-    }));
+    typeLineBreaks("at the end");
     const struct {
         const char* name;
         void (TForm1::*click)();
@@ -461,6 +479,7 @@ int run(int lineCount)
         moveTo(std::string("line move after ") + operation.name, down);
     }
     // One more move, so that Orca's log holds all of the last step.
+    report.close();
     bench.measure([&] { type(editor, down); });
     const std::optional<OrcaLog> log =
         withOrca ? std::optional(OrcaLog(qEnvironmentVariable("ZEBRIK_ORCA_FOLDER").toStdString()))
@@ -482,6 +501,8 @@ int main(int argc, char** argv)
     const int lineCount = argc > 2 ? std::atoi(argv[2]) : 1000000;
     std::filesystem::create_directories(argv[1]);
     std::filesystem::current_path(argv[1]);
+    // As the program itself does (runtime::runApplication).
+    runtime::keepLargeBlocksApart();
     QApplication application(argc, argv);
     runtime::setErrorSink([](const std::string& text) { std::printf("box: %s\n", text.c_str()); });
     return run(lineCount);
