@@ -280,7 +280,8 @@ void writeImportFile(const std::string& name, int lineCount)
 {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
     for (int number = 0; number < lineCount; ++number)
-        out << "www.nuovo" << number << ".example.it/archivio/pagina-di-esempio.html\r\n";
+        // A host alone, which the import keeps whole.
+        out << "www.nuovo" << number << ".example.it\r\n";
 }
 
 // Keys as the user types them, on the X server (xdotool and its arguments), so that the
@@ -326,8 +327,8 @@ public:
         : withOrca_(withOrca), without_(std::move(without))
     {}
 
-    // After a line move, `line` is what Orca should say.
-    void add(std::string name, const StepCost& cost, std::string line = {})
+    // After a line move, `line` is the caret's line, which Orca should say.
+    void add(std::string name, const StepCost& cost, std::optional<std::string> line = {})
     {
         steps_.push_back({std::move(name), cost, std::move(line)});
     }
@@ -371,9 +372,11 @@ public:
                 std::printf(" %11s", "none");
             const std::string said = log->lastSaid(step.cost.began, end);
             std::printf("  \"%.40s\"", said.c_str());
-            if (!step.line.empty()) {
-                wrong += said == step.line ? 0 : 1;
-                std::printf(" %s", said == step.line ? "the caret's line" : "NOT the caret's line");
+            if (step.line) {
+                // Orca says an empty line as "blank".
+                const bool right = said == (step.line->empty() ? "blank" : *step.line);
+                wrong += right ? 0 : 1;
+                std::printf(" %s", right ? "the caret's line" : "NOT the caret's line");
             }
             std::printf("\n");
         }
@@ -384,7 +387,7 @@ private:
     struct Step {
         std::string name;
         StepCost cost;
-        std::string line;
+        std::optional<std::string> line;
     };
 
     std::map<std::string, double> withoutFigures() const
