@@ -441,8 +441,10 @@ int run(int lineCount)
     // The first line break in a place moves what the editor and the list keep after it; the
     // ones after it cost what a line break costs there.
     const auto typeLineBreaks = [&](const std::string& where) {
+        constexpr int LineBreaks = 6;
         std::vector<StepCost> costs;
-        for (int count = 0; count < 6; ++count) {
+        costs.reserve(LineBreaks);
+        for (int count = 0; count < LineBreaks; ++count) {
             costs.push_back(bench.measure([&] {
                 type(editor, {QStringLiteral("key"), QStringLiteral("Return")});
                 window->Timer1Timer();
