@@ -27,7 +27,6 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTimer>
 
 #include <algorithm>
@@ -40,9 +39,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -286,28 +287,39 @@ void writeImportFile(const std::string& name, int lineCount)
 
 // Keys as the user types them, on the X server (xdotool and its arguments), so that the
 // AT-SPI bridge first offers them to the reader; and on until the editor has taken them.
-void type(QsciScintilla& editor, const QStringList& keys)
+// xdotool starts through posix_spawn, which, unlike a fork, does not copy this process's
+// page tables, a cost that would fall on the window's figures.
+void type(QsciScintilla& editor, const std::vector<std::string>& keys)
 {
     const auto state = [&editor] {
         return std::pair(editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS),
                          editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
     };
     const auto before = state();
-    QProcess::startDetached(QStringLiteral("xdotool"), keys);
+    std::vector<std::string> command{"xdotool"};
+    command.insert(command.end(), keys.begin(), keys.end());
+    std::vector<char*> arguments;
+    arguments.reserve(command.size() + 1);
+    for (std::string& argument : command)
+        arguments.push_back(argument.data());
+    arguments.push_back(nullptr);
+    pid_t xdotool = 0;
+    if (posix_spawnp(&xdotool, "xdotool", nullptr, nullptr, arguments.data(), environ) != 0) {
+        std::fprintf(stderr, "xdotool could not start\n");
+        std::exit(1);
+    }
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 10000 && state() == before)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    waitpid(xdotool, nullptr, 0);
 }
 
 // The control key held a moment around `key`, as a hand does, so that Orca takes the two
 // together.
-QStringList withControl(const QString& key)
+std::vector<std::string> withControl(const std::string& key)
 {
-    return {QStringLiteral("keydown"), QStringLiteral("ctrl"),
-            QStringLiteral("key"),     key,
-            QStringLiteral("sleep"),   QStringLiteral("0.3"),
-            QStringLiteral("keyup"),   QStringLiteral("ctrl")};
+    return {"keydown", "ctrl", "key", key, "sleep", "0.3", "keyup", "ctrl"};
 }
 
 std::string caretLine(TForm1& window)
@@ -433,11 +445,11 @@ int run(int lineCount)
     std::printf("  %s\n", window->Label1->text().toStdString().c_str());
     bench.measureIdle();
     QsciScintilla& editor = LineMemoTesting::editor(*window->Memo1);
-    const auto moveTo = [&](const std::string& name, const QStringList& keys) {
+    const auto moveTo = [&](const std::string& name, const std::vector<std::string>& keys) {
         const StepCost cost = bench.measure([&] { type(editor, keys); });
         report.add(name, cost, caretLine(*window));
     };
-    const QStringList down{QStringLiteral("key"), QStringLiteral("Down")};
+    const std::vector<std::string> down{"key", "Down"};
     // The first line break in a place moves what the editor and the list keep after it; the
     // ones after it cost what a line break costs there.
     const auto typeLineBreaks = [&](const std::string& where) {
@@ -446,7 +458,7 @@ int run(int lineCount)
         costs.reserve(LineBreaks);
         for (int count = 0; count < LineBreaks; ++count) {
             costs.push_back(bench.measure([&] {
-                type(editor, {QStringLiteral("key"), QStringLiteral("Return")});
+                type(editor, {"key", "Return"});
                 window->Timer1Timer();
             }));
         }
@@ -457,15 +469,15 @@ int run(int lineCount)
         report.add("line break " + where + ", median of 5 more", costs[3]);
     };
     moveTo("line move after the start", down);
-    moveTo("ctrl+Home", withControl(QStringLiteral("Home")));
+    moveTo("ctrl+Home", withControl("Home"));
     // Orca asks for the whole text after each letter; the first ask finds none kept.
     for (const char* which : {"first", "second"}) {
         report.add(std::string(which) + " letter typed at the top", bench.measure([&] {
-            type(editor, {QStringLiteral("key"), QStringLiteral("a")});
+            type(editor, {"key", "a"});
         }));
     }
     typeLineBreaks("at the top");
-    moveTo("ctrl+End", withControl(QStringLiteral("End")));
+    moveTo("ctrl+End", withControl("End"));
     typeLineBreaks("at the end");
     const struct {
         const char* name;
