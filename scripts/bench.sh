@@ -8,7 +8,7 @@
 #    click to both seed files complete and to the window free (median of three trials in
 #    fresh windows, each right after its own reference), then five imports into one window,
 #    the start-up load of as many records, peak memory after each; a key and a line break at
-#    the top and a key at the end of the list (wall and processor time, the latter beside an
+#    the top and a key and a line break at the end of the list (wall and processor time, the latter beside an
 #    idle pause), Ctrl+End, "Ordina Indirizzi" after keys,
 #    "Indirizzi UNICI" folding five lines, without and with a screen reader listening. Then
 #    the import at ten times LINES (one trial), of a file that is one line of 200 MB, of
@@ -17,13 +17,36 @@
 # 3. 100,000,000 lines (REPEATS_LINES) drawn from 1,000,000 distinct addresses, imported with
 #    the program held to 1 GB by a control group and then by an address-space limit, against
 #    sort -u without a limit, peak memory against the import of the distinct lines alone.
+# 4. The seed-list window with Orca itself (scripts/on-x.sh --orca) on LINES lines, each step
+#    beside the same step without a screen reader in the same run (bench_norvale_reader).
+# With --orca only the last part runs:
+#   scripts/bench.sh --orca [LINES]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+only_orca=0
+if [ "${1:-}" = --orca ]; then
+    only_orca=1
+    shift
+fi
+scripts/install-deps.sh --orca
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEBRIK_BENCHMARKS=ON >/dev/null
 cmake --build "$build"
+
+lines="${1:-1000000}"
+data="$PWD/$build/bench-data"
+with_orca() {
+    echo "== Seed-list window with Orca: $lines lines, first without a screen reader"
+    scripts/on-x.sh "$build/bench/norvale/bench_norvale_reader" "$data" "$lines" 2>&1
+    scripts/on-x.sh --orca "$data/orca" "$build/bench/norvale/bench_norvale_reader" "$data" \
+        "$lines" 2>&1 | grep -v '^QSpiApplication::keyEventError'
+    rm -f "$data"/reader-import.txt
+}
+if [ "$only_orca" = 1 ]; then
+    with_orca
+    exit
+fi
 
 echo "== ReadLine over 50 MB"
 "$build/bench/bench_read_line"
@@ -33,8 +56,6 @@ strace -f -c -e trace=pread64 -o "$build/readline-syscalls.txt" \
 calls="$(awk '$NF == "pread64" { print $4 }' "$build/readline-syscalls.txt")"
 echo "read system calls: ${calls:-?} for one pass over 50 MB, about $(( ${calls:-0} / 50 )) per MB"
 
-lines="${1:-1000000}"
-data="$PWD/$build/bench-data"
 seed_list() {
     scripts/on-x.sh "$build/bench/norvale/bench_norvale" "$@" 2>&1
 }
@@ -58,4 +79,5 @@ echo "== Seed-list window: import of 2.24 GB of distinct lines of 4,000 bytes"
 seed_list huge-long "$data"
 echo "== Seed-list window: import of 100,000,000 lines from 1,000,000 distinct, within 1 GB"
 seed_list repeats "$data" "${REPEATS_LINES:-100000000}"
+with_orca
 rm -f "$data"/import-*.txt "$data"/repeats-*.txt "$data"/one-line.txt "$data"/records.txt "$data"/sorted-reference.txt

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests, the fuzzing, the screenshots and the
-# Windows build (the cross compiler and wine) need.
+# Windows build (the cross compiler and wine) need; with --orca also what the bench's runs
+# with a real screen reader need.
 # Runs apt-get only when something is missing, so repeated runs cost nothing.
 set -euo pipefail
 
@@ -14,6 +15,11 @@ packages=(
     dbus at-spi2-core python3-gi gir1.2-atspi-2.0
     mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 nsis
 )
+# The bench's runs with Orca need the screen reader and a speech server, which nothing else
+# does, so only `scripts/install-deps.sh --orca` (which scripts/bench.sh runs) installs them.
+if [ "${1:-}" = --orca ]; then
+    packages+=(orca speech-dispatcher speech-dispatcher-audio-plugins libglib2.0-bin)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -8,9 +8,9 @@
 //             after its own reference, the trial of the median ratio shown; the import's
 //             steps; the document text conversion, hand-made against Qt's
 //   load      the start-up load of as many records, to the window free
-//   edit      on a list of that many lines: a key typed at the top and at the end (median
-//             time to the updated count over ten keys), Ctrl+End, "Ordina Indirizzi" after
-//             a key, "Indirizzi UNICI" folding five lines
+//   edit      on a list of that many lines: a key and a line break typed at the top, a key
+//             and a line break at the end (median time to the updated count over ten keys),
+//             Ctrl+End, "Ordina Indirizzi" after a key, "Indirizzi UNICI" folding five lines
 //   longline  the import of a file that is one line of LINES bytes, to the window free
 //   repeats   the import of LINES lines drawn from a million distinct addresses, in a child
 //             process whose memory a control group, then an address-space limit, holds to
@@ -527,6 +527,9 @@ int runEdit(int lineCount)
     reportKey("key at the end -> count shown (median of ten)",
               medianKey(*window, Qt::Key_Z, QStringLiteral("z")), reference);
     sortAfterKeys("\"Ordina Indirizzi\" after keys at the end");
+    press(window->Memo1->focusProxy(), Qt::Key_End, Qt::ControlModifier);
+    reportKey("line break at the end -> count shown (median of ten)",
+              medianKey(*window, Qt::Key_Return, QStringLiteral("\r")), reference);
 
     // Five lines that repeat the line before them, spread over the list.
     for (int copy = 1; copy <= 5; ++copy) {

@@ -273,7 +273,7 @@ void LineMemo::removeLines(const std::vector<int>& ascending)
     // From the last line back, so that the indexes still to delete keep their place.
     editBoth(
         [&] {
-            editor_->editQuietly([&] {
+            editor_->deleteQuietly([&] {
                 for (auto index = ascending.rbegin(); index != ascending.rend(); ++index) {
                     if (*index >= 0 && *index < lines)
                         deleteLine(*editor_, *index);

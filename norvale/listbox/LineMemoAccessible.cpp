@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr long Utf16 = QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16;
-
 QTextBoundaryFinder::BoundaryType finderTypeOf(QAccessible::TextBoundaryType boundaryType)
 {
     switch (boundaryType) {
@@ -68,7 +66,7 @@ QAccessible::State LineMemoAccessible::state() const
 MemoEditor& LineMemoAccessible::editor() const
 {
     auto& editor = *static_cast<MemoEditor*>(widget());
-    editor.useLineIndex();
+    editor.prepareOffsets();
     return editor;
 }
 
@@ -79,11 +77,8 @@ long LineMemoAccessible::send(unsigned int message, long wParam, long lParam) co
 
 std::pair<int, int> LineMemoAccessible::lineOffsets(long line) const
 {
-    const auto start = [this](long at) {
-        return static_cast<int>(send(MemoEditor::SCI_INDEXPOSITIONFROMLINE, at, Utf16));
-    };
     const bool last = line + 1 >= send(MemoEditor::SCI_GETLINECOUNT);
-    return {start(line), last ? characterCount() : start(line + 1)};
+    return {editor().offsetOfLine(line), last ? characterCount() : editor().offsetOfLine(line + 1)};
 }
 
 void LineMemoAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const
@@ -133,6 +128,9 @@ QString LineMemoAccessible::text(int startOffset, int endOffset) const
     const int count = characterCount();
     startOffset = std::clamp(startOffset, 0, count);
     endOffset = endOffset < 0 ? count : std::clamp(endOffset, startOffset, count);
+    // Orca asks for the whole text after every letter typed.
+    if (startOffset == 0 && endOffset == count)
+        return editor().wholeText();
     return editor().documentText(editor().positionOf(startOffset), editor().positionOf(endOffset));
 }
 
@@ -185,15 +183,17 @@ QString LineMemoAccessible::pieceOfText(Piece piece, int offset,
     }
 }
 
-// Each line of the list is a line and a paragraph, its line end included.
+// Each line of the list is a line and a paragraph. A reader speaks what it is given, so, as
+// in Qt's own text boxes, a line ends before its line end: an empty line reads as empty.
 QString LineMemoAccessible::lineText(Piece piece, int offset, int* startOffset,
                                      int* endOffset) const
 {
-    long line = send(MemoEditor::SCI_LINEFROMINDEXPOSITION, offset, Utf16);
+    long line = editor().lineOfOffset(offset);
     line += piece == Piece::Before ? -1 : piece == Piece::After ? 1 : 0;
     if (line < 0 || line >= send(MemoEditor::SCI_GETLINECOUNT))
         return {};
-    std::tie(*startOffset, *endOffset) = lineOffsets(line);
+    *startOffset = lineOffsets(line).first;
+    *endOffset = editor().offsetOf(send(MemoEditor::SCI_GETLINEENDPOSITION, line));
     return text(*startOffset, *endOffset);
 }
 
@@ -203,7 +203,7 @@ QString LineMemoAccessible::unitText(Piece piece, int offset,
                                      QAccessible::TextBoundaryType boundaryType, int* startOffset,
                                      int* endOffset) const
 {
-    const long line = send(MemoEditor::SCI_LINEFROMINDEXPOSITION, offset, Utf16);
+    const long line = editor().lineOfOffset(offset);
     const long lines = send(MemoEditor::SCI_GETLINECOUNT);
     const int from = lineOffsets(std::max(line - 1, 0L)).first;
     const int to = lineOffsets(std::min(line + 1, lines - 1)).second;

@@ -7,9 +7,9 @@
 class MemoEditor;
 
 // What screen readers see of the list's text box: its text, caret and selection, in the
-// UTF-16 offsets Qt counts in. Offsets and document positions are turned into each other
-// through the editor's line index, which the box keeps while a client listens, so that a
-// question about the end of a long list costs what one about its start does.
+// UTF-16 offsets Qt counts in. Offsets and document positions are turned into each other by
+// the editor, directly or through its line index, so that a question about the end of a long
+// list costs what one about its start does.
 class LineMemoAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit LineMemoAccessible(MemoEditor* editor);

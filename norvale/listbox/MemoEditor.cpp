@@ -4,6 +4,7 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -34,6 +35,13 @@ constexpr std::size_t BytesWorthAThread = 8 << 20;
 
 constexpr long Utf16 = QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16;
 
+// Text whose every character is one byte, and so one UTF-16 unit.
+bool isPlain(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
 } // namespace
 
 MemoEditor::MemoEditor(QWidget* parent)
@@ -58,8 +66,7 @@ MemoEditor::MemoEditor(QWidget* parent)
         accessibilityActiveChanged(true);
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
-                if (QAccessible::isActive())
-                    sendChangeNotice(position, type, length);
+                noteChange(position, type, length);
             });
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         if (QAccessible::isActive() && (updated & (SC_UPDATE_CONTENT | SC_UPDATE_SELECTION)) != 0)
@@ -105,18 +112,42 @@ std::string_view MemoEditor::lineText(long line) const
 
 int MemoEditor::offsetOf(long position) const
 {
+    if (plain_)
+        return static_cast<int>(position);
     const long line = sendAt(SCI_LINEFROMPOSITION, position);
     const long lineStart = sendAt(SCI_POSITIONFROMLINE, line);
-    return static_cast<int>(sendAt(SCI_INDEXPOSITIONFROMLINE, line, Utf16) +
-                            sendAt(SCI_COUNTCODEUNITS, lineStart, position));
+    return offsetOfLine(line) + static_cast<int>(sendAt(SCI_COUNTCODEUNITS, lineStart, position));
 }
 
 long MemoEditor::positionOf(int offset) const
 {
-    const long line = sendAt(SCI_LINEFROMINDEXPOSITION, offset, Utf16);
+    if (plain_)
+        return offset;
+    const long line = lineOfOffset(offset);
     const long lineStart = sendAt(SCI_POSITIONFROMLINE, line);
-    const long lineOffset = sendAt(SCI_INDEXPOSITIONFROMLINE, line, Utf16);
-    return sendAt(SCI_POSITIONRELATIVECODEUNITS, lineStart, offset - lineOffset);
+    return sendAt(SCI_POSITIONRELATIVECODEUNITS, lineStart, offset - offsetOfLine(line));
+}
+
+long MemoEditor::lineOfOffset(int offset) const
+{
+    return plain_ ? sendAt(SCI_LINEFROMPOSITION, offset)
+                  : sendAt(SCI_LINEFROMINDEXPOSITION, offset, Utf16);
+}
+
+int MemoEditor::offsetOfLine(long line) const
+{
+    return static_cast<int>(plain_ ? sendAt(SCI_POSITIONFROMLINE, line)
+                                   : sendAt(SCI_INDEXPOSITIONFROMLINE, line, Utf16));
+}
+
+QString MemoEditor::wholeText()
+{
+    const auto document = [this] { return documentText(0, send(SCI_GETLENGTH)); };
+    if (!QAccessible::isActive())
+        return document();
+    // The text keeps only the changes a client has been told of.
+    takeInsertion();
+    return keptText_.text(document);
 }
 
 QString MemoEditor::documentText(long start, long end) const
@@ -129,7 +160,7 @@ QString MemoEditor::documentText(long start, long end) const
 void MemoEditor::startNewDocument()
 {
     // The list shows no styles; a document that keeps none needs half the memory.
-    adoptDocument(sendForPointer(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE));
+    adoptDocument(sendForPointer(SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE), true);
     sendWholeTextNotice();
 }
 
@@ -140,8 +171,11 @@ bool MemoEditor::loadDocument(std::size_t bytes, const Fill& fill)
     if (!loader)
         throw std::bad_alloc();
     std::atomic<bool> stopped = false;
+    // Only the filling writes it, and it is read once the filling has ended.
+    bool plain = true;
     const auto fillLoader = [&] {
         fill([&](std::string_view text) {
+            plain = plain && isPlain(text);
             if (loader->AddData(text.data(), static_cast<std::ptrdiff_t>(text.size())) !=
                 SC_STATUS_OK)
                 throw std::bad_alloc();
@@ -158,7 +192,7 @@ bool MemoEditor::loadDocument(std::size_t bytes, const Fill& fill)
     }
     if (stopped)
         return false;
-    adoptDocument(loader.release()->ConvertToDocument());
+    adoptDocument(loader.release()->ConvertToDocument(), plain);
     send(SCI_SETUNDOCOLLECTION, 1);
     sendWholeTextNotice();
     return true;
@@ -166,14 +200,34 @@ bool MemoEditor::loadDocument(std::size_t bytes, const Fill& fill)
 
 // The editor holds the only reference once it shows the document. The code page, the line
 // ends and the line index belong to the document, so each new one gets them.
-void MemoEditor::adoptDocument(void* document)
+void MemoEditor::adoptDocument(void* document, bool plain)
 {
+    plain_ = plain;
     SendScintilla(SCI_SETDOCPOINTER, 0, document);
     SendScintilla(SCI_RELEASEDOCUMENT, 0, document);
     setUtf8(true);
     setEolMode(EolWindows);
     if (QAccessible::isActive())
         useLineIndex();
+}
+
+void MemoEditor::noteInsertedText(long start, long end)
+{
+    if (!plain_)
+        return;
+    const auto* bytes = static_cast<const char*>(
+        sendForPointer(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+    if (isPlain({bytes, static_cast<std::size_t>(end - start)}))
+        return;
+    plain_ = false;
+    if (QAccessible::isActive())
+        useLineIndex();
+}
+
+void MemoEditor::prepareOffsets()
+{
+    takeInsertion();
+    useLineIndex();
 }
 
 bool MemoEditor::hasLineIndex() const
@@ -183,13 +237,15 @@ bool MemoEditor::hasLineIndex() const
 
 void MemoEditor::useLineIndex()
 {
-    if (!hasLineIndex())
+    if (!plain_ && !hasLineIndex())
         send(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
 }
 
 // The line index costs a number per line, kept only while a client listens.
 void MemoEditor::accessibilityActiveChanged(bool active)
 {
+    // Changes are told, and so kept, only while a client listens.
+    keptText_.forget();
     if (active)
         useLineIndex();
     else if (hasLineIndex())
@@ -203,30 +259,44 @@ void MemoEditor::askForChangeNotices()
     send(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
 }
 
-void MemoEditor::sendChangeNotice(int position, int type, int length)
+void MemoEditor::noteChange(int position, int type, int length)
 {
-    sendInsertNotice();
+    // The earlier insertion, in the offsets from before this change.
+    takeInsertion();
     if ((type & SC_MOD_BEFOREINSERT) != 0) {
         // The inserted text is in the document only once the editor's call returns.
-        insertNoticeAt_ = position;
-        insertNoticeLength_ = length;
+        insertionAt_ = position;
+        insertionLength_ = length;
         QMetaObject::invokeMethod(
-            this, [this] { sendInsertNotice(); }, Qt::QueuedConnection);
+            this, [this] { takeInsertion(); }, Qt::QueuedConnection);
         return;
     }
     // The only other change asked for is a deletion.
-    QAccessibleTextRemoveEvent notice(this, offsetOf(position),
-                                      documentText(position, position + length));
+    if (!QAccessible::isActive())
+        return;
+    const int offset = offsetOf(position);
+    const QString removed = documentText(position, position + length);
+    keptText_.remove(offset, static_cast<int>(removed.size()));
+    QAccessibleTextRemoveEvent notice(this, offset, removed);
     QAccessible::updateAccessibility(&notice);
 }
 
-void MemoEditor::sendInsertNotice()
+void MemoEditor::takeInsertion()
 {
-    if (insertNoticeAt_ < 0)
+    if (insertionAt_ < 0)
         return;
-    const long position = std::exchange(insertNoticeAt_, -1);
-    QAccessibleTextInsertEvent notice(this, offsetOf(position),
-                                      documentText(position, position + insertNoticeLength_));
+    const long position = std::exchange(insertionAt_, -1);
+    const long end = position + insertionLength_;
+    if (!QAccessible::isActive()) {
+        noteInsertedText(position, end);
+        return;
+    }
+    // The text before the insertion is as it was, and so is its offset.
+    const int offset = offsetOf(position);
+    noteInsertedText(position, end);
+    const QString inserted = documentText(position, end);
+    keptText_.insert(offset, inserted);
+    QAccessibleTextInsertEvent notice(this, offset, inserted);
     QAccessible::updateAccessibility(&notice);
 }
 
@@ -235,7 +305,7 @@ void MemoEditor::sendInsertNotice()
 // boxes tell a move of the caret and a change of the selection.
 void MemoEditor::sendCaretNotices()
 {
-    sendInsertNotice();
+    takeInsertion();
     const int caret = offsetOf(send(SCI_GETCURRENTPOS));
     if (caret != caretNoticed_) {
         caretNoticed_ = caret;
@@ -254,8 +324,10 @@ void MemoEditor::sendCaretNotices()
     }
 }
 
-void MemoEditor::editQuietly(const std::function<void()>& edits)
+void MemoEditor::deleteQuietly(const std::function<void()>& deletions)
 {
+    // The deletions move the text an insertion before them left.
+    takeInsertion();
     send(SCI_SETUNDOCOLLECTION, 0);
     send(SCI_SETMODEVENTMASK, 0);
     {
@@ -263,19 +335,28 @@ void MemoEditor::editQuietly(const std::function<void()>& edits)
             askForChangeNotices();
             send(SCI_SETUNDOCOLLECTION, 1);
         });
-        edits();
+        deletions();
     }
     // The undo steps from before would now undo the wrong text.
     send(SCI_EMPTYUNDOBUFFER);
     sendWholeTextNotice();
 }
 
+// Qt's Linux bridge passes a change without text on to no one, and its Windows bridge raises
+// UI Automation's text-changed event, which carries none. A reader asks afresh at the caret
+// notice that follows, which comes even where the caret keeps its offset.
 void MemoEditor::sendWholeTextNotice()
 {
+    keptText_.forget();
+    // An insertion into the document before.
+    insertionAt_ = -1;
     if (!QAccessible::isActive())
         return;
-    QAccessibleTextUpdateEvent notice(this, 0, QString(), text());
+    QAccessibleTextUpdateEvent notice(this, 0, QString(), QString());
     QAccessible::updateAccessibility(&notice);
+    caretNoticed_ = -1;
+    selectionNoticed_ = {-1, -1};
+    sendCaretNotices();
 }
 
 void MemoEditor::setReadOnly(bool /*readOnly*/) {}

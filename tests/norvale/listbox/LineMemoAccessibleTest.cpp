@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,9 +19,10 @@
 namespace {
 
 // Lines with characters of one, two and three UTF-8 bytes, each one UTF-16 unit: plain
-// letters, "è", "€" and the symbol shown for a lone CR.
+// letters, "è", "€" and the symbol shown for a lone CR; and an empty line.
 const QString Shown = QString::fromUtf8("www.citt\xC3\xA0.it/\r\n"
                                         "alpha beta\r\n"
+                                        "\r\n"
                                         "\xE2\x82\xAC x\xE2\x90\x8Dy\r\n"
                                         "last");
 
@@ -56,25 +58,62 @@ TEST_F(LineMemoAccessibleTest, IsEditableTextOfManyLines)
     EXPECT_TRUE(accessible->state().multiLine);
 }
 
-// Every offset of the text and the position it stands for turn into each other, and any
-// stretch of text reads as the same stretch of the whole.
+// Every offset of the text and the position it stands for turn into each other, any stretch
+// of text reads as the same stretch of the whole, and each line as its own: in a document of
+// one-byte characters, where offsets are positions, in one with longer characters, where they
+// go through the line index, and in one that turns from the first kind into the second.
 TEST_F(LineMemoAccessibleTest, OffsetsAndPositionsAgreeWithTheWholeText)
 {
-    ASSERT_EQ(text->characterCount(), static_cast<int>(Shown.size()));
-    for (int offset = 0; offset <= static_cast<int>(Shown.size()); ++offset) {
-        const long position = positionBefore(offset);
-        EXPECT_EQ(memo.positionOf(offset), position) << offset;
-        EXPECT_EQ(memo.offsetOf(position), offset) << offset;
-        EXPECT_EQ(text->text(offset, -1), Shown.mid(offset)) << offset;
+    const QString plain = QStringLiteral("www.alpha.it/\r\nbeta\r\n\r\nlast");
+    const auto fill = [this](const QString& shown) {
+        const QByteArray utf8 = shown.toUtf8();
+        memo.loadDocument(static_cast<std::size_t>(utf8.size()),
+                          [&utf8](const MemoEditor::Append& append) {
+                              append({utf8.data(), static_cast<std::size_t>(utf8.size())});
+                          });
+    };
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        QString shown;
+    } rows[] = {
+        {"longer characters, typed", [&] { memo.setText(Shown); }, Shown},
+        {"longer characters, filled", [&] { fill(Shown); }, Shown},
+        {"one-byte characters, filled", [&] { fill(plain); }, plain},
+        {"one-byte characters, then a euro sign typed into them",
+         [&] {
+             fill(plain);
+             memo.SendScintilla(MemoEditor::SCI_INSERTTEXT, 17, "\xE2\x82\xAC");
+         },
+         QString(plain).insert(17, QChar(0x20AC))},
+    };
+    for (const auto& row : rows) {
+        row.make();
+        ASSERT_EQ(text->characterCount(), static_cast<int>(row.shown.size())) << row.name;
+        for (int offset = 0; offset <= static_cast<int>(row.shown.size()); ++offset) {
+            const auto position = static_cast<long>(row.shown.left(offset).toUtf8().size());
+            EXPECT_EQ(memo.positionOf(offset), position) << row.name << " " << offset;
+            EXPECT_EQ(memo.offsetOf(position), offset) << row.name << " " << offset;
+            EXPECT_EQ(text->text(offset, -1), row.shown.mid(offset)) << row.name << " " << offset;
+            int start = 0;
+            int end = 0;
+            const QString line =
+                text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+            EXPECT_EQ(line, row.shown.mid(start, end - start)) << row.name << " " << offset;
+            EXPECT_FALSE(line.contains(QLatin1Char('\n'))) << row.name << " " << offset;
+        }
+        EXPECT_EQ(text->text(0, -1), row.shown) << row.name;
     }
-    EXPECT_EQ(text->text(0, -1), Shown);
 }
 
+// A line reads without its line end, as in Qt's own text boxes, so that a reader speaks no
+// CR and reads an empty line as empty; words and characters still take the line ends in.
 TEST_F(LineMemoAccessibleTest, LinesBeforeAtAndAfterAnOffset)
 {
-    const int third = static_cast<int>(Shown.indexOf(QString::fromUtf8("\xE2\x82\xAC")));
+    const int euro = static_cast<int>(Shown.indexOf(QString::fromUtf8("\xE2\x82\xAC")));
     const int last = static_cast<int>(Shown.indexOf(QStringLiteral("last")));
     const int second = static_cast<int>(Shown.indexOf(QStringLiteral("alpha")));
+    const int empty = second + 12;
     const struct {
         const char* name;
         int offset;
@@ -84,12 +123,16 @@ TEST_F(LineMemoAccessibleTest, LinesBeforeAtAndAfterAnOffset)
         int start;
         int end;
     } rows[] = {
-        {"line at the euro sign", third + 1, QAccessible::LineBoundary,
-         &QAccessibleTextInterface::textAtOffset, third, last},
-        {"line before it", third + 1, QAccessible::LineBoundary,
-         &QAccessibleTextInterface::textBeforeOffset, second, third},
-        {"line after it", third + 1, QAccessible::LineBoundary,
+        {"line at the euro sign", euro + 1, QAccessible::LineBoundary,
+         &QAccessibleTextInterface::textAtOffset, euro, last - 2},
+        {"empty line before it", euro + 1, QAccessible::LineBoundary,
+         &QAccessibleTextInterface::textBeforeOffset, empty, empty},
+        {"line after it, the last", euro + 1, QAccessible::LineBoundary,
          &QAccessibleTextInterface::textAfterOffset, last, static_cast<int>(Shown.size())},
+        {"line at its line end", second + 10, QAccessible::LineBoundary,
+         &QAccessibleTextInterface::textAtOffset, second, second + 10},
+        {"empty line at its start", empty, QAccessible::ParagraphBoundary,
+         &QAccessibleTextInterface::textAtOffset, empty, empty},
         {"paragraph at the end, -1", -1, QAccessible::ParagraphBoundary,
          &QAccessibleTextInterface::textAtOffset, last, static_cast<int>(Shown.size())},
         {"no line before the first", 2, QAccessible::LineBoundary,
@@ -183,6 +226,12 @@ Notice removed(int start, const char* text)
     return {QAccessible::TextRemoved, start, start + static_cast<int>(shown.size()), shown};
 }
 
+// A change told without its text: where it starts, and nothing removed or inserted.
+Notice updatedWithoutText()
+{
+    return {QAccessible::TextUpdated, 0, 0, {}};
+}
+
 Notice caret(int offset)
 {
     return {QAccessible::TextCaretMoved, offset, offset, {}};
@@ -206,6 +255,14 @@ void hear(QAccessibleEvent* event)
     case QAccessible::TextRemoved: {
         const auto& change = *static_cast<QAccessibleTextRemoveEvent*>(event);
         heard.push_back(removed(change.changePosition(), change.textRemoved().toUtf8()));
+        break;
+    }
+    case QAccessible::TextUpdated: {
+        const auto& change = *static_cast<QAccessibleTextUpdateEvent*>(event);
+        const int start = change.changePosition();
+        heard.push_back({QAccessible::TextUpdated, start,
+                         start + static_cast<int>(change.textInserted().size()),
+                         change.textRemoved() + change.textInserted()});
         break;
     }
     case QAccessible::TextCaretMoved:
@@ -327,6 +384,84 @@ TEST_F(LineMemoNoticeTest, TypedKeysAreToldWithTheirTextAndTheCaretsMove)
     for (const auto& row : rows)
         EXPECT_EQ(heardOfKey(row.offset, row.key, row.modifiers, row.typed), row.expected)
             << row.name;
+}
+
+// A new document, or edits made without a notice each, are told as one change without the
+// text, which a reader never speaks and which at a million lines would cost a copy of the
+// list all the way to it; then where the caret is, even at the offset it had before, so that
+// a reader reads the new line there.
+TEST_F(LineMemoNoticeTest, WholeChangesAreToldWithoutTheirTextThenTheCaret)
+{
+    const std::string longer = Shown.toStdString() + "\r\nmore";
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } rows[] = {
+        {"a new document filled",
+         [&] {
+             memo.loadDocument(longer.size(),
+                               [&](const MemoEditor::Append& append) { append(longer); });
+         }},
+        {"a new empty document", [&] { memo.startNewDocument(); }},
+        {"deletions without a notice each",
+         [&] {
+             memo.deleteQuietly([&] { memo.SendScintilla(MemoEditor::SCI_DELETERANGE, 0, 5); });
+         }},
+    };
+    for (const auto& row : rows) {
+        memo.setText(Shown);
+        text->setCursorPosition(0);
+        QApplication::processEvents();
+        heard.clear();
+        row.change();
+        QApplication::processEvents();
+        EXPECT_EQ(heard, (std::vector<Notice>{updatedWithoutText(), caret(0)})) << row.name;
+    }
+}
+
+// A client that asks for the whole text after each key, as Orca does, gets the text the
+// editor shows after every kind of change.
+TEST_F(LineMemoNoticeTest, TheWholeTextFollowsEveryChange)
+{
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } rows[] = {
+        {"a letter at the top", [&] { heardOfKey(0, Qt::Key_A, Qt::NoModifier, "a"); }},
+        {"a line break and backspace",
+         [&] {
+             heardOfKey(4, Qt::Key_Return, Qt::NoModifier, "\r");
+             QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+             QApplication::sendEvent(&memo, &back);
+         }},
+        {"a paste of lines in the middle",
+         [&] {
+             text->setCursorPosition(20);
+             memo.SendScintilla(MemoEditor::SCI_REPLACESEL, std::uintptr_t{0},
+                                "x\xE2\x82\xAC\r\ny\r\n");
+         }},
+        {"a selection typed over",
+         [&] {
+             text->setSelection(0, 3, 30);
+             QKeyEvent key(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+             QApplication::sendEvent(&memo, &key);
+         }},
+        {"an undo", [&] { memo.undo(); }},
+        {"many edits between two asks",
+         [&] {
+             for (unsigned letter = 0; letter < 300; ++letter)
+                 memo.SendScintilla(MemoEditor::SCI_INSERTTEXT, std::uintptr_t{7} * (letter % 3),
+                                    "q");
+         }},
+        {"a new document", [&] { memo.startNewDocument(); }},
+    };
+    memo.setText(Shown);
+    for (const auto& row : rows) {
+        ASSERT_EQ(text->text(0, -1), memo.text()) << "before " << row.name;
+        row.change();
+        QApplication::processEvents();
+        EXPECT_EQ(text->text(0, -1), memo.text()) << row.name;
+    }
 }
 
 } // namespace
