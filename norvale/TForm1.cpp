@@ -172,8 +172,12 @@ void TForm1::FormCreate()
 
 void TForm1::tellWhereUnreadListWent(const std::optional<std::string>& keptAs)
 {
-    if (keptAs)
-        runtime::showErrorBox(this, KeptUnreadText + ("\"" + *keptAs + "\""));
+    if (!keptAs)
+        return;
+    // Appended, not summed: GCC 12 takes a sum of strings in a release build for an overlap.
+    std::string text = KeptUnreadText;
+    text.append("\"").append(*keptAs).append("\"");
+    runtime::showErrorBox(this, text);
 }
 
 void TForm1::FormDestroy()

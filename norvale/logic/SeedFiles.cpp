@@ -256,7 +256,12 @@ std::string datedName(const std::string& name, int attempt)
     const std::time_t now = std::time(nullptr);
     std::array<char, 32> stamp{};
     std::strftime(stamp.data(), stamp.size(), "%Y-%m-%d-%H%M%S", std::localtime(&now));
-    return name + "." + stamp.data() + (attempt > 1 ? "-" + std::to_string(attempt) : "");
+    // Appended, not summed: GCC 12 takes a sum of strings in a release build for an overlap.
+    std::string dated = name;
+    dated.append(".").append(stamp.data());
+    if (attempt > 1)
+        dated.append("-").append(std::to_string(attempt));
+    return dated;
 }
 
 // Moves `name` to a dated name beside it and returns that name, or nothing when there is no
