@@ -8,8 +8,10 @@
 #include <atomic>
 #include <charconv>
 #include <filesystem>
+#include <initializer_list>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace runtime {
 namespace {
@@ -75,14 +77,18 @@ bool isAbandoned(int owner)
     return owner > 0 && (owner == system::currentProcessId() || system::processHasEnded(owner));
 }
 
-// The names beside `target` that saves of ended processes left with this mark.
-std::vector<std::string> abandoned(const std::string& target, std::string_view mark)
+// The names beside `target` that saves of ended processes left with one of these marks.
+std::vector<std::string> abandoned(const std::string& target,
+                                   std::initializer_list<std::string_view> marks)
 {
     const std::string name = system::nameOf(system::pathOf(target).filename());
     const std::filesystem::path folder = system::folderOf(target);
     std::vector<std::string> names;
     for (const std::filesystem::path& entry : system::fileNamesIn(folder)) {
-        if (isAbandoned(markedOwner(system::nameOf(entry), name, mark)))
+        const std::string entryName = system::nameOf(entry);
+        if (std::any_of(marks.begin(), marks.end(), [&](std::string_view mark) {
+                return isAbandoned(markedOwner(entryName, name, mark));
+            }))
             names.push_back(system::nameOf(folder / entry));
     }
     return names;
@@ -117,12 +123,10 @@ void removeAbandonedAsides(const std::string& target)
 {
     if (!existingFileSize(target))
         return;
-    for (const std::string_view mark : {AsideMark, KeptMark}) {
-        for (const std::string& name : abandoned(target, mark)) {
-            try {
-                removeFile(name);
-            } catch (const Error&) {
-            }
+    for (const std::string& name : abandoned(target, {AsideMark, KeptMark})) {
+        try {
+            removeFile(name);
+        } catch (const Error&) {
         }
     }
 }
@@ -131,7 +135,7 @@ bool restoreKeptCopy(const std::string& target)
 {
     if (existingFileSize(target))
         return false;
-    std::vector<std::string> kept = abandoned(target, KeptMark);
+    std::vector<std::string> kept = abandoned(target, {KeptMark});
     const auto newest = std::max_element(kept.begin(), kept.end(),
                                          [](const std::string& one, const std::string& other) {
                                              return lastWriteOf(one) < lastWriteOf(other);
@@ -175,6 +179,14 @@ void HeldFileWait::capAll(std::chrono::milliseconds limit)
     }
 }
 
+bool HeldFileWait::pauseBeforeRetry(Clock::time_point end)
+{
+    if (Clock::now() >= end)
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return true;
+}
+
 void retryWhileHeld(const std::function<void()>& attempt)
 {
     const Clock::time_point end = HeldFileWait::end();
@@ -183,10 +195,9 @@ void retryWhileHeld(const std::function<void()>& attempt)
             attempt();
             return;
         } catch (const IoError& error) {
-            if (error.code() != IoCode::SharingViolation || Clock::now() >= end)
+            if (error.code() != IoCode::SharingViolation || !HeldFileWait::pauseBeforeRetry(end))
                 throw;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
 

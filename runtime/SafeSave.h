@@ -68,6 +68,9 @@ public:
     static std::chrono::steady_clock::time_point end();
     // From now on no wait of any thread lasts beyond `limit` from now.
     static void capAll(std::chrono::milliseconds limit);
+    // Pauses a moment before another try and returns true, or returns false at once when the
+    // wait that ends at `end` is over.
+    static bool pauseBeforeRetry(std::chrono::steady_clock::time_point end);
 
 private:
     // The innermost wait under way on this thread, or null.

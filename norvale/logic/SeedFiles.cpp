@@ -165,13 +165,12 @@ void replacePair(const SavedPair& pair, const std::string& listAside, const std:
 
 // A save that died between its two renames leaves an index that disagrees with the list;
 // since the index follows from the list's record count, it is written again.
-void repairIndex()
+void repairIndex(const SavedPair& pair)
 {
-    const auto listSize = runtime::existingFileSize(SeedListFileName);
-    const auto indexSize = runtime::existingFileSize(SeedIndexFileName);
+    const auto listSize = runtime::existingFileSize(pair.list);
+    const auto indexSize = runtime::existingFileSize(pair.index);
     if (!listSize || !indexSize)
         return;
-    const SavedPair pair;
     const runtime::PairLock lock(pair.list, pair.index);
     removeAbandonedAsides(pair);
     if (*indexSize == *listSize / RecordSize * IndexEntrySize)
@@ -307,7 +306,7 @@ SeedListRepair LoadSeedList(LineList& List)
     const bool restored = runtime::restoreKeptCopy(pair.list);
     runtime::restoreKeptCopy(pair.index);
     appendLines(List, readSeedList());
-    repairIndex();
+    repairIndex(pair);
     return restored ? SeedListRepair::KeptCopyRestored : SeedListRepair::None;
 }
 

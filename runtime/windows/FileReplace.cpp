@@ -6,7 +6,6 @@
 #include "runtime/windows/WideNames.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <vector>
 #include <windows.h>
@@ -14,7 +13,6 @@
 namespace runtime::system {
 namespace {
 
-constexpr DWORD HeldFilePause = 50;
 // Not in mingw-w64's headers for every target version; Microsoft's value.
 constexpr auto FileRenameInfoExClass = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 
@@ -35,9 +33,8 @@ DWORD retryWhileHeld(Attempt&& attempt)
     const auto end = HeldFileWait::end();
     for (;;) {
         const DWORD failure = attempt();
-        if (!mayPass(failure) || std::chrono::steady_clock::now() >= end)
+        if (!mayPass(failure) || !HeldFileWait::pauseBeforeRetry(end))
             return failure;
-        ::Sleep(HeldFilePause);
     }
 }
 
