@@ -19,6 +19,7 @@
 // Usage: bench_norvale MODE FOLDER [LINES] [TRIALS]   (TRIALS of the import click, 3 by
 // default; the folder is emptied of the seed files first)
 
+#include "bench/norvale/ProcessorTime.h"
 #include "norvale/TForm1.h"
 #include "norvale/listbox/LineMemo.h"
 #include "norvale/listbox/MemoText.h"
@@ -428,18 +429,6 @@ void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QStr
     QApplication::sendEvent(target, &down);
     QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(target, &up);
-}
-
-// The processor time of every thread of this process so far, which is what a screen
-// reader's questions add to, beside the time the user waits.
-double processorSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& time) {
-        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 struct KeyCost {

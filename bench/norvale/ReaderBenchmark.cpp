@@ -15,6 +15,7 @@
 //
 // Usage: bench_norvale_reader FOLDER [LINES]
 
+#include "bench/norvale/ProcessorTime.h"
 #include "norvale/TForm1.h"
 #include "norvale/listbox/LineMemo.h"
 #include "norvale/logic/SeedFiles.h"
@@ -42,7 +43,6 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -79,16 +79,6 @@ double processorSecondsOf(int pid)
         }
     }
     return secondsOfTicks(user + system);
-}
-
-double ownProcessorSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& time) {
-        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 double secondsSinceEpoch()
@@ -179,7 +169,7 @@ public:
     StepCost measure(const std::function<void()>& step)
     {
         StepCost cost;
-        const double window = ownProcessorSeconds();
+        const double window = processorSeconds();
         std::map<std::string, double> before;
         for (const ReaderProcess& reader : readers_)
             before[reader.name] = processorSecondsOf(reader.pid);
@@ -187,7 +177,7 @@ public:
         step();
         settle();
         cost.window =
-            ownProcessorSeconds() - window - idlePerSecond_ * (secondsSinceEpoch() - cost.began);
+            processorSeconds() - window - idlePerSecond_ * (secondsSinceEpoch() - cost.began);
         for (const ReaderProcess& reader : readers_)
             cost.readers[reader.name] = processorSecondsOf(reader.pid) - before[reader.name];
         return cost;
@@ -196,11 +186,11 @@ public:
     // Measures what the window takes idle, with the event loop turning as it settles.
     void measureIdle()
     {
-        const double before = ownProcessorSeconds();
+        const double before = processorSeconds();
         const double began = secondsSinceEpoch();
         while (secondsSinceEpoch() - began < 2)
             turnEventLoop();
-        idlePerSecond_ = (ownProcessorSeconds() - before) / (secondsSinceEpoch() - began);
+        idlePerSecond_ = (processorSeconds() - before) / (secondsSinceEpoch() - began);
     }
 
 private:
@@ -214,7 +204,7 @@ private:
 
     double busySeconds() const
     {
-        double total = ownProcessorSeconds();
+        double total = processorSeconds();
         for (const ReaderProcess& reader : readers_)
             total += processorSecondsOf(reader.pid);
         return total;
