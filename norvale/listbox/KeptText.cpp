@@ -40,8 +40,12 @@ const QString& KeptText::text(const std::function<QString()>& make)
 {
     if (!text_)
         text_ = make();
-    for (const Edit& edit : edits_)
-        text_->replace(edit.offset, edit.removed, edit.inserted);
+    // Qt's replace of a range by one of another length builds a new string; these two move
+    // only the text after the edit, in place.
+    for (const Edit& edit : edits_) {
+        text_->remove(edit.offset, edit.removed);
+        text_->insert(edit.offset, edit.inserted);
+    }
     edits_.clear();
     return *text_;
 }

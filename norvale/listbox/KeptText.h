@@ -12,6 +12,10 @@
 // and the text moves once for the edits between two asks.
 class KeptText {
 public:
+    // The room a text made for keeping should have past its end, so that the edits typed
+    // between two asks fit without a new copy of the whole text.
+    static constexpr qsizetype RoomForEdits = 1 << 16;
+
     void insert(int offset, const QString& text);
     void remove(int offset, int length);
     // The text changed in a way no edit tells; it is made again at the next ask.

@@ -1,8 +1,10 @@
 #include "norvale/listbox/MemoEditor.h"
 
 #include "runtime/AsideAnswering.h"
+#include "runtime/HugePages.h"
 
 #include <QScopeGuard>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <atomic>
@@ -142,7 +144,9 @@ int MemoEditor::offsetOfLine(long line) const
 
 QString MemoEditor::wholeText()
 {
-    const auto document = [this] { return documentText(0, send(SCI_GETLENGTH)); };
+    const auto document = [this] {
+        return documentText(0, send(SCI_GETLENGTH), KeptText::RoomForEdits);
+    };
     if (!QAccessible::isActive())
         return document();
     // The text keeps only the changes a client has been told of.
@@ -150,11 +154,19 @@ QString MemoEditor::wholeText()
     return keptText_.text(document);
 }
 
-QString MemoEditor::documentText(long start, long end) const
+QString MemoEditor::documentText(long start, long end, qsizetype room) const
 {
     const auto* bytes = static_cast<const char*>(
         sendForPointer(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
-    return QString::fromUtf8(bytes, end - start);
+    // A UTF-8 text has no more UTF-16 units than bytes. Page faults are most of what filling
+    // the whole text of a long list costs.
+    QString text(end - start + room, Qt::Uninitialized);
+    runtime::adviseHugePages(text.constData(),
+                             static_cast<std::size_t>(text.size()) * sizeof(QChar));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar* filled = decoder.appendToBuffer(text.data(), QByteArrayView(bytes, end - start));
+    text.truncate(filled - text.constData());
+    return text;
 }
 
 void MemoEditor::startNewDocument()

@@ -43,8 +43,8 @@ public:
     long positionOf(int offset) const;
     long lineOfOffset(int offset) const;
     int offsetOfLine(long line) const;
-    // The document's text between two positions.
-    QString documentText(long start, long end) const;
+    // The document's text between two positions, with room for `room` more UTF-16 units.
+    QString documentText(long start, long end, qsizetype room = 0) const;
     // The whole document's text, kept between edits while a client listens.
     QString wholeText();
 
