@@ -5,10 +5,10 @@
 // UNICI" and an import, each whole-list operation followed by a line move. Keys go through
 // the X server (xdotool), as a user's do. Each step runs until the window and the reader have
 // settled, and reports the processor time each process spent meanwhile: the window (less
-// what it takes idle over as long), and with Orca, Orca, the AT-SPI bus daemon and its
-// registry. With Orca it also reports the delay to Orca's first word (from Orca's debug log)
-// and what Orca said last (the run's Speech Dispatcher writes it to a file), which after a
-// line move must be the line the caret is on.
+// what it takes idle over as long), and with Orca, the part of the window's time the list's
+// own answers to Orca took, and Orca, the AT-SPI bus daemon and its registry. With Orca it also
+// reports the delay to Orca's first word (from Orca's debug log) and what Orca said last (the run's
+// Speech Dispatcher writes it to a file), which after a line move must be the line the caret is on.
 //
 // A run without a reader writes its figures to FOLDER/reader-without.txt; a run with Orca
 // prints each of its window's figures beside that one, as a ratio.
@@ -18,11 +18,14 @@
 #include "bench/norvale/ProcessorTime.h"
 #include "norvale/TForm1.h"
 #include "norvale/listbox/LineMemo.h"
+#include "norvale/listbox/LineMemoAccessible.h"
+#include "norvale/listbox/MemoEditor.h"
 #include "norvale/logic/SeedFiles.h"
 #include "runtime/ErrorBox.h"
 #include "runtime/Memory.h"
 #include "tests/norvale/listbox/LineMemoTesting.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -153,11 +156,105 @@ struct OrcaLog {
     }
 };
 
+double threadProcessorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The processor time the list's own answers to the reader took, apart from what Qt's bridge
+// then does with them (converting, copying and sending): the window's share that is the
+// list's. Every answer comes on the window's thread.
+double answerSeconds = 0;
+
+class TimedAnswer {
+public:
+    TimedAnswer() : began_(depth_++ == 0 ? threadProcessorSeconds() : 0) {}
+    ~TimedAnswer()
+    {
+        if (--depth_ == 0)
+            answerSeconds += threadProcessorSeconds() - began_;
+    }
+    TimedAnswer(const TimedAnswer&) = delete;
+    TimedAnswer& operator=(const TimedAnswer&) = delete;
+
+private:
+    static inline int depth_ = 0;
+    double began_;
+};
+
+// The list's accessible, timing each answer whose cost grows with the list.
+class TimedLineMemoAccessible : public LineMemoAccessible {
+public:
+    using LineMemoAccessible::LineMemoAccessible;
+    using LineMemoAccessible::text;
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        const TimedAnswer timed;
+        return LineMemoAccessible::text(startOffset, endOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int* startOffset, int* endOffset) const override
+    {
+        const TimedAnswer timed;
+        return LineMemoAccessible::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int* startOffset, int* endOffset) const override
+    {
+        const TimedAnswer timed;
+        return LineMemoAccessible::textAfterOffset(offset, boundaryType, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override
+    {
+        const TimedAnswer timed;
+        return LineMemoAccessible::textAtOffset(offset, boundaryType, startOffset, endOffset);
+    }
+    int characterCount() const override
+    {
+        const TimedAnswer timed;
+        return LineMemoAccessible::characterCount();
+    }
+    int cursorPosition() const override
+    {
+        const TimedAnswer timed;
+        return LineMemoAccessible::cursorPosition();
+    }
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override
+    {
+        const TimedAnswer timed;
+        LineMemoAccessible::selection(selectionIndex, startOffset, endOffset);
+    }
+    QRect characterRect(int offset) const override
+    {
+        const TimedAnswer timed;
+        return LineMemoAccessible::characterRect(offset);
+    }
+    QString attributes(int offset, int* startOffset, int* endOffset) const override
+    {
+        const TimedAnswer timed;
+        return LineMemoAccessible::attributes(offset, startOffset, endOffset);
+    }
+};
+
+// Asked before the list's own factory, which is installed first.
+QAccessibleInterface* timedMemoAccessible(const QString& className, QObject* object)
+{
+    auto* editor =
+        className == QLatin1String("QsciScintilla") ? dynamic_cast<MemoEditor*>(object) : nullptr;
+    return editor ? new TimedLineMemoAccessible(editor) : nullptr;
+}
+
 struct StepCost {
     // When the step began, in seconds since the epoch.
     double began = 0;
     // The window's processor time, less what it takes idle over as long.
     double window = 0;
+    // Of which the list's answers to the reader.
+    double answers = 0;
     std::map<std::string, double> readers;
 };
 
@@ -170,6 +267,7 @@ public:
     {
         StepCost cost;
         const double window = processorSeconds();
+        const double answers = answerSeconds;
         std::map<std::string, double> before;
         for (const ReaderProcess& reader : readers_)
             before[reader.name] = processorSecondsOf(reader.pid);
@@ -178,6 +276,7 @@ public:
         settle();
         cost.window =
             processorSeconds() - window - idlePerSecond_ * (secondsSinceEpoch() - cost.began);
+        cost.answers = answerSeconds - answers;
         for (const ReaderProcess& reader : readers_)
             cost.readers[reader.name] = processorSecondsOf(reader.pid) - before[reader.name];
         return cost;
@@ -276,7 +375,8 @@ void writeImportFile(const std::string& name, int lineCount)
 }
 
 // Keys as the user types them, on the X server (xdotool and its arguments), so that the
-// AT-SPI bridge first offers them to the reader; and on until the editor has taken them.
+// AT-SPI bridge first offers them to the reader; and on until the editor has taken them and
+// xdotool has ended.
 // xdotool starts through posix_spawn, which, unlike a fork, does not copy this process's
 // page tables, a cost that would fall on the window's figures.
 void type(QsciScintilla& editor, const std::vector<std::string>& keys)
@@ -298,11 +398,18 @@ void type(QsciScintilla& editor, const std::vector<std::string>& keys)
         std::fprintf(stderr, "xdotool could not start\n");
         std::exit(1);
     }
+    // The window answers the reader all along, as it would while a hand holds a key.
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 10000 && state() == before)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    waitpid(xdotool, nullptr, 0);
+    bool ended = false;
+    while (waited.elapsed() < 10000 && (state() == before || !ended)) {
+        // Sleeps until an event comes or a few milliseconds have passed.
+        QTimer::singleShot(5, [] {});
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ended = ended || waitpid(xdotool, nullptr, WNOHANG) == xdotool;
+    }
+    if (!ended)
+        waitpid(xdotool, nullptr, 0);
 }
 
 // The control key held a moment around `key`, as a hand does, so that Orca takes the two
@@ -344,8 +451,8 @@ public:
         const std::map<std::string, double> without = withoutFigures();
         std::printf("%-34s %9s", "step (processor time)", "window");
         if (withOrca_)
-            std::printf(" %9s %7s %8s %8s %8s %11s  %s", "no Orca", "ratio", "Orca", "bus",
-                        "registry", "first word", "said last");
+            std::printf(" %9s %7s %9s %8s %8s %8s %11s  %s", "no Orca", "ratio", "answers", "Orca",
+                        "bus", "registry", "first word", "said last");
         std::printf("\n");
         int wrong = 0;
         for (std::size_t index = 0; index < steps_.size(); ++index) {
@@ -362,6 +469,7 @@ public:
                 std::printf(" %7.3f s %6.2fx", known->second, step.cost.window / known->second);
             else
                 std::printf(" %9s %7s", "-", "-");
+            std::printf(" %7.3f s", step.cost.answers);
             for (const char* reader : {"orca", "bus", "registry"}) {
                 const auto spent = step.cost.readers.find(reader);
                 std::printf(" %6.3f s", spent == step.cost.readers.end() ? 0.0 : spent->second);
@@ -511,6 +619,8 @@ int main(int argc, char** argv)
     // As the program itself does (runtime::runApplication).
     runtime::keepLargeBlocksApart();
     QApplication application(argc, argv);
+    LineMemoAccessible::installFactory();
+    QAccessible::installFactory(timedMemoAccessible);
     runtime::setErrorSink([](const std::string& text) { std::printf("box: %s\n", text.c_str()); });
     return run(lineCount);
 }
