@@ -2,7 +2,9 @@
 // `scripts/on-x.sh --orca` started one, and without any reader otherwise, on a list of LINES
 // lines: the start until the count shows, line moves, ctrl+Home and ctrl+End, two letters and
 // six line breaks typed at the top, six at the end, "Ordina Indirizzi", "Indirizzi
-// UNICI" and an import, each whole-list operation followed by a line move. Keys go through
+// UNICI" and an import, each whole-list operation followed by a line move; then twice more
+// the start and the whole-list operations, in new windows on the same list, whose medians
+// come last. Keys go through
 // the X server (xdotool), as a user's do. Each step runs until the window and the reader have
 // settled, and reports the processor time each process spent meanwhile: the window (less
 // what it takes idle over as long), and with Orca, the part of the window's time the list's
@@ -274,8 +276,8 @@ public:
         cost.began = secondsSinceEpoch();
         step();
         settle();
-        cost.window =
-            processorSeconds() - window - idlePerSecond_ * (secondsSinceEpoch() - cost.began);
+        cost.window = std::max(0.0, processorSeconds() - window -
+                                        idlePerSecond_ * (secondsSinceEpoch() - cost.began));
         cost.answers = answerSeconds - answers;
         for (const ReaderProcess& reader : readers_)
             cost.readers[reader.name] = processorSecondsOf(reader.pid) - before[reader.name];
@@ -428,6 +430,20 @@ std::string caretLine(TForm1& window)
     return window.Memo1->get(line);
 }
 
+const std::string StartStep = "start until the count shows";
+constexpr int WholeListTrials = 3;
+
+std::string trialSuffix(int trial)
+{
+    return trial == 1 ? std::string() : ", trial " + std::to_string(trial);
+}
+
+double median(std::vector<double> figures)
+{
+    std::sort(figures.begin(), figures.end());
+    return figures.empty() ? 0.0 : figures[figures.size() / 2];
+}
+
 // The steps' figures, printed once the run is over. Without a reader they are kept in a
 // file for the run with Orca, which prints each beside its own as a ratio.
 class Report {
@@ -449,7 +465,7 @@ public:
     int print(const std::optional<OrcaLog>& log) const
     {
         const std::map<std::string, double> without = withoutFigures();
-        std::printf("%-34s %9s", "step (processor time)", "window");
+        std::printf("%-46s %9s", "step (processor time)", "window");
         if (withOrca_)
             std::printf(" %9s %7s %9s %8s %8s %8s %11s  %s", "no Orca", "ratio", "answers", "Orca",
                         "bus", "registry", "first word", "said last");
@@ -457,16 +473,20 @@ public:
         int wrong = 0;
         for (std::size_t index = 0; index < steps_.size(); ++index) {
             const Step& step = steps_[index];
-            std::printf("%-34s %7.3f s", step.name.c_str(), step.cost.window);
+            std::printf("%-46s %7.3f s", step.name.c_str(), step.cost.window);
             if (!withOrca_) {
                 std::ofstream(without_, std::ios::app)
                     << step.name << '\t' << step.cost.window << '\n';
                 std::printf("\n");
                 continue;
             }
+            // A ratio to a few milliseconds, which the idle time's estimate is as rough as,
+            // says nothing.
             const auto known = without.find(step.name);
-            if (known != without.end())
+            if (known != without.end() && known->second >= 0.01)
                 std::printf(" %7.3f s %6.2fx", known->second, step.cost.window / known->second);
+            else if (known != without.end())
+                std::printf(" %7.3f s %7s", known->second, "-");
             else
                 std::printf(" %9s %7s", "-", "-");
             std::printf(" %7.3f s", step.cost.answers);
@@ -493,6 +513,39 @@ public:
         return wrong;
     }
 
+    // The median over the trials of each of `names`, and with Orca the ratio of that median
+    // to the median without a reader.
+    void printMedians(const std::vector<std::string>& names) const
+    {
+        const std::map<std::string, double> without = withoutFigures();
+        std::printf("%-46s %9s",
+                    ("median of " + std::to_string(WholeListTrials) + " trials").c_str(), "window");
+        if (withOrca_)
+            std::printf(" %9s %7s", "no Orca", "ratio");
+        std::printf("\n");
+        for (const std::string& name : names) {
+            std::vector<double> withFigures;
+            std::vector<double> withoutFigures;
+            for (int trial = 1; trial <= WholeListTrials; ++trial) {
+                const std::string trialName = name + trialSuffix(trial);
+                for (const Step& step : steps_) {
+                    if (step.name == trialName)
+                        withFigures.push_back(step.cost.window);
+                }
+                const auto known = without.find(trialName);
+                if (known != without.end())
+                    withoutFigures.push_back(known->second);
+            }
+            const double window = median(withFigures);
+            std::printf("%-46s %7.3f s", name.c_str(), window);
+            if (withOrca_) {
+                const double alone = median(withoutFigures);
+                std::printf(" %7.3f s %6.2fx", alone, window / alone);
+            }
+            std::printf("\n");
+        }
+    }
+
 private:
     struct Step {
         std::string name;
@@ -517,36 +570,12 @@ private:
     double closedAt_ = 0;
 };
 
-int run(int lineCount)
+// Line moves, ctrl+Home and ctrl+End, letters and line breaks, in the window just started.
+void typeKeys(
+    ReaderBench& bench, Report& report, TForm1& window,
+    const std::function<void(const std::string&, const std::vector<std::string>&)>& moveTo)
 {
-    const bool withOrca = qEnvironmentVariableIsSet("ZEBRIK_ORCA_FOLDER");
-    ReaderBench bench(readerProcesses());
-    writeSeedList(lineCount);
-    const std::string importName = "reader-import.txt";
-    writeImportFile(importName, lineCount);
-    sync();
-    std::printf("seed list: %d lines, import file: %d lines; %s\n", lineCount, lineCount,
-                withOrca ? "with Orca" : "without a screen reader");
-    const std::filesystem::path without = "reader-without.txt";
-    if (!withOrca)
-        std::filesystem::remove(without);
-    Report report(withOrca, without);
-
-    std::unique_ptr<TForm1> window;
-    report.add("start until the count shows", bench.measure([&] {
-        window = std::make_unique<TForm1>();
-        window->show();
-        window->activateWindow();
-        QApplication::processEvents();
-        window->Timer1Timer();
-    }));
-    std::printf("  %s\n", window->Label1->text().toStdString().c_str());
-    bench.measureIdle();
-    QsciScintilla& editor = LineMemoTesting::editor(*window->Memo1);
-    const auto moveTo = [&](const std::string& name, const std::vector<std::string>& keys) {
-        const StepCost cost = bench.measure([&] { type(editor, keys); });
-        report.add(name, cost, caretLine(*window));
-    };
+    QsciScintilla& editor = LineMemoTesting::editor(*window.Memo1);
     const std::vector<std::string> down{"key", "Down"};
     // The first line break in a place moves what the editor and the list keep after it; the
     // ones after it cost what a line break costs there.
@@ -557,7 +586,7 @@ int run(int lineCount)
         for (int count = 0; count < LineBreaks; ++count) {
             costs.push_back(bench.measure([&] {
                 type(editor, {"key", "Return"});
-                window->Timer1Timer();
+                window.Timer1Timer();
             }));
         }
         report.add("line break " + where + ", the first", costs.front());
@@ -577,29 +606,84 @@ int run(int lineCount)
     typeLineBreaks("at the top");
     moveTo("ctrl+End", withControl("End"));
     typeLineBreaks("at the end");
+}
+
+int run(int lineCount)
+{
+    const bool withOrca = qEnvironmentVariableIsSet("ZEBRIK_ORCA_FOLDER");
+    ReaderBench bench(readerProcesses());
+    writeSeedList(lineCount);
+    const std::string importName = "reader-import.txt";
+    writeImportFile(importName, lineCount);
+    sync();
+    std::printf("seed list: %d lines, import file: %d lines; %s\n", lineCount, lineCount,
+                withOrca ? "with Orca" : "without a screen reader");
+    const std::filesystem::path without = "reader-without.txt";
+    if (!withOrca)
+        std::filesystem::remove(without);
+    Report report(withOrca, without);
+
+    std::unique_ptr<TForm1> window;
+    const std::vector<std::string> down{"key", "Down"};
+    const auto moveTo = [&](const std::string& name, const std::vector<std::string>& keys) {
+        const StepCost cost =
+            bench.measure([&] { type(LineMemoTesting::editor(*window->Memo1), keys); });
+        report.add(name, cost, caretLine(*window));
+    };
+    const auto start = [&](const std::string& name) {
+        report.add(name, bench.measure([&] {
+            window = std::make_unique<TForm1>();
+            window->show();
+            window->activateWindow();
+            QApplication::processEvents();
+            window->Timer1Timer();
+        }));
+        std::printf("  %s\n", window->Label1->text().toStdString().c_str());
+    };
     const struct {
         const char* name;
         void (TForm1::*click)();
     } wholeList[] = {{"\"Ordina Indirizzi\"", &TForm1::Button2Click},
                      {"\"Indirizzi UNICI\"", &TForm1::Button4Click},
                      {"import", &TForm1::Button3Click}};
-    window->Edit1->setText(QString::fromStdString(importName));
-    for (const auto& operation : wholeList) {
-        report.add(operation.name, bench.measure([&] {
-            runtime::guard(window.get(), [&] { (window.get()->*operation.click)(); });
-            QApplication::processEvents();
-            window->Timer1Timer();
-        }));
-        std::printf("  %s\n", window->Label1->text().toStdString().c_str());
-        moveTo(std::string("line move after ") + operation.name, down);
+    const auto changeWholeList = [&](const std::string& trial) {
+        window->Edit1->setText(QString::fromStdString(importName));
+        for (const auto& operation : wholeList) {
+            report.add(operation.name + trial, bench.measure([&] {
+                runtime::guard(window.get(), [&] { (window.get()->*operation.click)(); });
+                QApplication::processEvents();
+                window->Timer1Timer();
+            }));
+            std::printf("  %s\n", window->Label1->text().toStdString().c_str());
+            moveTo(std::string("line move after ") + operation.name + trial, down);
+        }
+    };
+
+    start(StartStep);
+    bench.measureIdle();
+    typeKeys(bench, report, *window, moveTo);
+    changeWholeList("");
+    // A whole-list step taken once is as rough as the machine's noise: two more windows,
+    // each on the same list, take them again.
+    for (int trial = 2; trial <= WholeListTrials; ++trial) {
+        const std::string suffix = trialSuffix(trial);
+        // Unreported: until Orca has done with the window that goes.
+        bench.measure([&] {
+            window.reset();
+            writeSeedList(lineCount);
+        });
+        start(StartStep + suffix);
+        moveTo("line move after the start" + suffix, down);
+        changeWholeList(suffix);
     }
     // One more move, so that Orca's log holds all of the last step.
     report.close();
-    bench.measure([&] { type(editor, down); });
+    bench.measure([&] { type(LineMemoTesting::editor(*window->Memo1), down); });
     const std::optional<OrcaLog> log =
         withOrca ? std::optional(OrcaLog(qEnvironmentVariable("ZEBRIK_ORCA_FOLDER").toStdString()))
                  : std::nullopt;
     const int wrong = report.print(log);
+    report.printMedians({StartStep, wholeList[0].name, wholeList[1].name, wholeList[2].name});
     if (wrong > 0)
         std::printf("Orca said a wrong line %d times\n", wrong);
     return wrong == 0 ? 0 : 1;

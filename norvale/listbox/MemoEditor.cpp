@@ -35,6 +35,10 @@ struct ReleaseLoader {
 // Below this a document fills faster than a thread starts and the windows notice.
 constexpr std::size_t BytesWorthAThread = 8 << 20;
 
+// Room a loaded document keeps for typing: without it the first key copies the whole text
+// into a larger block.
+constexpr std::size_t RoomForTyping = 1 << 20;
+
 constexpr long Utf16 = QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16;
 
 // Text whose every character is one byte, and so one UTF-16 unit.
@@ -178,8 +182,9 @@ void MemoEditor::startNewDocument()
 
 bool MemoEditor::loadDocument(std::size_t bytes, const Fill& fill)
 {
-    std::unique_ptr<ILoader, ReleaseLoader> loader(static_cast<ILoader*>(sendForPointer(
-        SCI_CREATELOADER, static_cast<unsigned long>(bytes), SC_DOCUMENTOPTION_STYLES_NONE)));
+    std::unique_ptr<ILoader, ReleaseLoader> loader(static_cast<ILoader*>(
+        sendForPointer(SCI_CREATELOADER, static_cast<unsigned long>(bytes + RoomForTyping),
+                       SC_DOCUMENTOPTION_STYLES_NONE)));
     if (!loader)
         throw std::bad_alloc();
     std::atomic<bool> stopped = false;
