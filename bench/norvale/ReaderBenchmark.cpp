@@ -1,16 +1,16 @@
 // Times the seed-list window as a blind user meets it, with Orca itself when
 // `scripts/on-x.sh --orca` started one, and without any reader otherwise, on a list of LINES
 // lines: the start until the count shows, line moves, ctrl+Home and ctrl+End, two letters and
-// six line breaks typed at the top, six at the end, "Ordina Indirizzi", "Indirizzi
-// UNICI" and an import, each whole-list operation followed by a line move; then twice more
-// the start and the whole-list operations, in new windows on the same list, whose medians
-// come last. Keys go through
-// the X server (xdotool), as a user's do. Each step runs until the window and the reader have
-// settled, and reports the processor time each process spent meanwhile: the window (less
-// what it takes idle over as long), and with Orca, the part of the window's time the list's
-// own answers to Orca took, and Orca, the AT-SPI bus daemon and its registry. With Orca it also
-// reports the delay to Orca's first word (from Orca's debug log) and what Orca said last (the run's
-// Speech Dispatcher writes it to a file), which after a line move must be the line the caret is on.
+// six line breaks typed at the top, six at the end, "Ordina Indirizzi", "Indirizzi UNICI"
+// and an import, each whole-list operation followed by a line move; then twice more the
+// start and the whole-list operations, in new windows on the same list, whose medians come
+// last. Keys go through the X server (xdotool), as a user's do. Each step runs until the
+// window and the reader have settled, and reports the processor time each process spent
+// meanwhile: the window (less what it takes idle over as long), and with Orca, the part of
+// the window's time the list's own answers to Orca took, and Orca, the AT-SPI bus daemon and
+// its registry. With Orca it also reports the delay to Orca's first word (from Orca's debug
+// log) and what Orca said last (the run's Speech Dispatcher writes it to a file), which after
+// a line move must be the line the caret is on.
 //
 // A run without a reader writes its figures to FOLDER/reader-without.txt; a run with Orca
 // prints each of its window's figures beside that one, as a ratio.
