@@ -1,5 +1,7 @@
 #include "norvale/logic/GappedLines.h"
 
+#include "runtime/HugePages.h"
+
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -70,7 +72,20 @@ void GappedLines::moveGapTo(std::size_t index)
 void GappedLines::widenGap(std::size_t length)
 {
     std::vector<std::string_view>& places = places_.views();
-    places.insert(places.begin() + static_cast<std::ptrdiff_t>(gapEnd_), length - gapLength(),
-                  std::string_view());
+    const auto gapEnd = places.begin() + static_cast<std::ptrdiff_t>(gapEnd_);
+    const std::size_t added = length - gapLength();
+    if (places.size() + added > places.capacity()) {
+        // The places of a long list take many megabytes, whose page faults cost more than
+        // copying the places does, unless the new block has huge pages.
+        std::vector<std::string_view> grown;
+        grown.reserve(std::max(places.size() + added, places.capacity() + places.capacity() / 2));
+        runtime::adviseHugePages(grown);
+        grown.insert(grown.end(), places.begin(), gapEnd);
+        grown.resize(grown.size() + added);
+        grown.insert(grown.end(), gapEnd, places.end());
+        places.swap(grown);
+    } else {
+        places.insert(gapEnd, added, std::string_view());
+    }
     gapEnd_ = gapStart_ + length;
 }
