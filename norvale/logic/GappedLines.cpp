@@ -15,6 +15,11 @@ constexpr std::size_t GapShare = 64;
 
 } // namespace
 
+std::size_t GappedLines::placesFor(std::size_t lines)
+{
+    return lines + std::max(SmallestGap, lines / GapShare);
+}
+
 void GappedLines::replace(std::size_t first, std::size_t count,
                           const std::vector<std::string>& lines)
 {

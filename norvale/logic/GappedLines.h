@@ -12,6 +12,10 @@
 // the lines in one piece through lines(), which closes the gap.
 class GappedLines {
 public:
+    // The places to reserve for a list of `lines` lines that will be edited: its first gap
+    // then fits beside them, and the first change moves only the lines after it.
+    static std::size_t placesFor(std::size_t lines);
+
     std::size_t size() const { return places_.size() - gapLength(); }
     std::string_view operator[](std::size_t index) const
     {

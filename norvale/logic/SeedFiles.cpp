@@ -1,5 +1,6 @@
 #include "norvale/logic/SeedFiles.h"
 
+#include "norvale/logic/GappedLines.h"
 #include "norvale/logic/LineList.h"
 #include "runtime/ByteFile.h"
 #include "runtime/Errors.h"
@@ -227,6 +228,8 @@ LineStore readSeedList(const std::string& name = SeedListFileName)
     }
     const auto count = static_cast<std::size_t>(file.size() / RecordSize);
     std::array<LineStore, 2> halves;
+    // The first half takes the second's lines after it, and the list's first gap once edited.
+    halves[0].reserve(GappedLines::placesFor(count));
     runtime::runInTwoHalves(count, SmallestSplitLoad, [&](std::size_t first, std::size_t last) {
         runtime::ByteFile part;
         part.openSameAs(file);
