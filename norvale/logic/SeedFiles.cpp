@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -114,6 +115,22 @@ void discard(const std::string& name) noexcept
     }
 }
 
+// Writes `target` anew through a file aside that `write` fills and that then replaces it;
+// the aside goes when either fails.
+void replaceThroughAside(const std::string& target,
+                         const std::function<void(const std::string&)>& write)
+{
+    const std::string aside = runtime::asideName(target);
+    try {
+        write(aside);
+        runtime::replaceFile(aside, target);
+    } catch (...) {
+        discard(aside);
+        throw;
+    }
+    runtime::syncFolderOf(target);
+}
+
 // The files a save replaces: the seed files, or the crawler's own copies where the seed
 // files are links to them.
 struct SavedPair {
@@ -176,15 +193,9 @@ void repairIndex(const SavedPair& pair)
     removeAbandonedAsides(pair);
     if (*indexSize == *listSize / RecordSize * IndexEntrySize)
         return;
-    const std::string aside = runtime::asideName(pair.index);
-    try {
+    replaceThroughAside(pair.index, [&listSize](const std::string& aside) {
         writeIndex(static_cast<std::size_t>(*listSize / RecordSize), aside, Durability::Synced);
-        runtime::replaceFile(aside, pair.index);
-    } catch (...) {
-        discard(aside);
-        throw;
-    }
-    runtime::syncFolderOf(pair.index);
+    });
 }
 
 // The bytes of the record before the first zero byte, looking at all 256.
@@ -374,14 +385,6 @@ std::optional<std::string> SeedPair::save(const LineStore& lines)
 
 void SeedPair::keepForRecovery(const LineStore& lines)
 {
-    const std::string recovery = recoveryCopyName();
-    const std::string aside = runtime::asideName(recovery);
-    try {
-        writeRecords(lines, aside);
-        runtime::replaceFile(aside, recovery);
-        runtime::syncFolderOf(recovery);
-    } catch (...) {
-        discard(aside);
-        throw;
-    }
+    replaceThroughAside(recoveryCopyName(),
+                        [&lines](const std::string& aside) { writeRecords(lines, aside); });
 }
