@@ -8,9 +8,9 @@
 #    click to both seed files complete and to the window free (median of three trials in
 #    fresh windows, each right after its own reference), then five imports into one window,
 #    the start-up load of as many records, peak memory after each; a key and a line break at
-#    the top and a key and a line break at the end of the list (wall and processor time, the latter beside an
-#    idle pause), Ctrl+End, "Ordina Indirizzi" after keys,
-#    "Indirizzi UNICI" folding five lines, without and with a screen reader listening. Then
+#    the top and a key and a line break at the end of the list (wall and processor time, the
+#    latter beside an idle pause), Ctrl+End, "Ordina Indirizzi" after keys, "Indirizzi
+#    UNICI" folding five lines, without and with a screen reader listening. Then
 #    the import at ten times LINES (one trial), of a file that is one line of 200 MB, of
 #    1 GB of empty lines (against sort -u too) and of 2.24 GB of distinct lines of 4,000
 #    bytes, with the longest time the window went without answering during each import.
